@@ -1,0 +1,301 @@
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "platform/ProcessPlatform.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace corvant {
+
+namespace {
+
+const QString kNotUtf8 = QStringLiteral(
+    "Git вернул имя файла или текст не в UTF-8. Операция остановлена: такие имена пока не "
+    "поддерживаются.");
+const QString kReadError = QStringLiteral("Ошибка чтения Git: ");
+const QString kGitNotFound = QStringLiteral("Git was not found.");
+
+// Inherited variables that would redirect git to another repository, index or object store,
+// inject configuration, or copy its traffic somewhere.
+bool isRedirectingVariable(const QString& name) {
+    static const QStringList exact = {
+        QStringLiteral("GIT_DIR"),
+        QStringLiteral("GIT_WORK_TREE"),
+        QStringLiteral("GIT_INDEX_FILE"),
+        QStringLiteral("GIT_OBJECT_DIRECTORY"),
+        QStringLiteral("GIT_ALTERNATE_OBJECT_DIRECTORIES"),
+        QStringLiteral("GIT_COMMON_DIR"),
+        QStringLiteral("GIT_NAMESPACE"),
+        QStringLiteral("GIT_PREFIX"),
+        QStringLiteral("GIT_CONFIG_PARAMETERS"),
+        QStringLiteral("GIT_CONFIG_COUNT"),
+    };
+    return exact.contains(name) || name.startsWith(QLatin1String("GIT_CONFIG_KEY_")) ||
+           name.startsWith(QLatin1String("GIT_CONFIG_VALUE_")) ||
+           name.startsWith(QLatin1String("GIT_TRACE"));
+}
+
+QString decodeTolerant(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+std::optional<QString> decodeStrict(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+QString GitResult::message() const {
+    const QString text = stdErr.trimmed().isEmpty() ? stdOut : stdErr;
+    return GitService::redactCredentials(text.trimmed());
+}
+
+GitResult GitResult::failure(int code, const QString& text) {
+    GitResult result;
+    result.stdErr = text;
+    result.exitCode = code;
+    return result;
+}
+
+QString GitService::redactCredentials(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(R"((https?://|(?:git\+)?ssh://)[^\s/@]+@)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(pattern, QStringLiteral("\\1***@"));
+    return result;
+}
+
+QString GitService::timeoutMessage(std::chrono::milliseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return QStringLiteral("Git-команда не завершилась за %1 сек.").arg(seconds);
+}
+
+GitResult GitService::git(const QString& repository, const QStringList& args,
+                          const GitRunOptions& options) const {
+    QStringList full;
+    full.reserve(args.size() + 3);
+    full << (options.literalPathspecs ? QStringLiteral("--literal-pathspecs")
+                                      : QStringLiteral("--no-literal-pathspecs"))
+         << QStringLiteral("-C") << repository;
+    full += args;
+    return run(repository, full, options);
+}
+
+GitResult GitService::run(const QString& workingDirectory, const QStringList& args,
+                          const GitRunOptions& options) const {
+    QProcessEnvironment env = gitEnvironment();
+    return runWith(workingDirectory, args, env, timeout, timeoutMessage(timeout), options);
+}
+
+GitResult GitService::runWith(const QString& workingDirectory, const QStringList& args,
+                              const QProcessEnvironment& environment,
+                              std::chrono::milliseconds limit, const QString& timeoutText,
+                              const GitRunOptions& options) const {
+    QString program;
+    try {
+        program = resolvedGit();
+    } catch (const ProcessStartError& error) {
+        return GitResult::failure(127, error.message());
+    }
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    if (!options.optionalLocks)
+        env.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    try {
+        return runProgram(program, workingDirectory, args, env, limit, timeoutText, options);
+    } catch (const ProcessStartError& error) {
+        return GitResult::failure(127, error.message());
+    }
+}
+
+GitResult GitService::runProgram(const QString& program, const QString& workingDirectory,
+                                 const QStringList& args, const QProcessEnvironment& environment,
+                                 std::chrono::milliseconds limit, const QString& timeoutText,
+                                 const GitRunOptions& options) const {
+    // QProcess reports a missing working folder only as a generic start failure; say which.
+    if (!workingDirectory.isEmpty() && !QFileInfo(workingDirectory).isDir()) {
+        throw ProcessStartError(QStringLiteral("Папка не найдена: %1")
+                                    .arg(QDir::toNativeSeparators(workingDirectory)));
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    platform::prepareChildProcess(process);
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(-1))
+        throw ProcessStartError(process.errorString());
+    return collectProcess(process, limit, timeoutText, options);
+}
+
+GitResult GitService::collectProcess(QProcess& process, std::chrono::milliseconds limit,
+                                     const QString& timeoutText, const GitRunOptions& options) {
+    const QDeadlineTimer deadline(limit);
+    QByteArray out;
+    QByteArray err;
+    bool truncated = false;
+    bool readFailed = false;
+    QString readError;
+
+    auto keepOutput = [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (chunk.isEmpty())
+            return;
+        const qint64 room = options.maxOutputBytes ? *options.maxOutputBytes - out.size()
+                                                   : chunk.size();
+        if (room >= chunk.size()) {
+            out += chunk;
+        } else {
+            if (room > 0)
+                out.append(chunk.constData(), room);
+            truncated = true;
+        }
+    };
+    auto drain = [&] {
+        keepOutput();
+        err += process.readAllStandardError();
+    };
+
+    process.closeWriteChannel();
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            platform::terminateProcessTree(process);
+            return GitResult::failure(124, timeoutText);
+        }
+        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        if (process.error() == QProcess::ReadError) {
+            readFailed = true;
+            readError = process.errorString();
+            break;
+        }
+        drain();
+    }
+    drain();
+    if (readFailed) {
+        platform::terminateProcessTree(process);
+        return GitResult::failure(1, kReadError + readError);
+    }
+
+    GitResult result;
+    result.exitCode = process.exitCode();
+    if (process.exitStatus() == QProcess::CrashExit && result.exitCode == 0)
+        result.exitCode = 1;
+    result.truncated = truncated;
+    result.stdErr = redactCredentials(decodeTolerant(err));
+    if (options.rawOutput) {
+        result.bytes = out;
+    } else if (options.maxOutputBytes) {
+        result.stdOut = decodeTolerant(out);
+    } else {
+        std::optional<QString> text = decodeStrict(out);
+        if (!text)
+            return GitResult::failure(1, kNotUtf8);
+        result.stdOut = std::move(*text);
+    }
+    return result;
+}
+
+std::optional<QString> GitService::cachedGit() const {
+    QMutexLocker lock(&m_gitPathMutex);
+    return m_gitPath;
+}
+
+void GitService::setCachedGit(std::optional<QString> path) const {
+    QMutexLocker lock(&m_gitPathMutex);
+    m_gitPath = std::move(path);
+}
+
+QString GitService::resolvedGit() const {
+    if (auto path = cachedGit())
+        return *path;
+    const GitResult check = checkGitInstallation();
+    if (auto path = cachedGit())
+        return *path;
+    const QString text = check.message();
+    throw ProcessStartError(text.isEmpty() ? kGitNotFound : text);
+}
+
+GitResult GitService::checkGitInstallation() const {
+    const QProcessEnvironment env = gitEnvironment();
+    const QStringList versionArgs{QStringLiteral("--version")};
+    auto tryRun = [&](const QString& program) {
+        return runProgram(program, QString(), versionArgs, env, timeout, timeoutMessage(timeout),
+                          {});
+    };
+
+    if (auto cached = cachedGit()) {
+        try {
+            const GitResult result = tryRun(*cached);
+            if (result.exitCode == 0)
+                return result;
+        } catch (const ProcessStartError&) {
+        }
+        setCachedGit(std::nullopt);
+    }
+
+    QString lastError;
+    int lastExitCode = 127;
+    for (const QString& candidate : gitCandidates()) {
+        try {
+            const GitResult result = tryRun(candidate);
+            if (result.exitCode == 0) {
+                setCachedGit(candidate);
+                return result;
+            }
+            lastError = result.stdErr.trimmed();
+            lastExitCode = result.exitCode;
+        } catch (const ProcessStartError& error) {
+            lastError = error.message();
+        }
+    }
+    if (!lastError.isEmpty())
+        return GitResult::failure(lastExitCode, lastError);
+    // No absolute PATH entry holds git. The system's own search would also look in relative
+    // entries and the current folder, which a repository can plant a program in, so it is not
+    // used.
+    return GitResult::failure(127, kGitNotFound);
+}
+
+QStringList GitService::gitCandidates() const {
+    const QString path = qEnvironmentVariable("PATH");
+    const QString name = platform::gitExecutableName();
+    const Qt::CaseSensitivity cs =
+        platform::caseInsensitivePaths() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QStringList candidates;
+    for (const QString& entry : path.split(platform::pathListSeparator(), Qt::SkipEmptyParts)) {
+        // Only absolute entries: a relative one (or ".") would run a git planted in whatever
+        // folder the program was started from.
+        if (QDir::isRelativePath(entry))
+            continue;
+        const QString candidate = platform::joinNative(entry, name);
+        if (!candidates.contains(candidate, cs))
+            candidates << candidate;
+    }
+    return candidates;
+}
+
+QProcessEnvironment GitService::gitEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (isRedirectingVariable(name))
+            env.remove(name);
+    }
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    return env;
+}
+
+}  // namespace corvant
