@@ -6,7 +6,7 @@ namespace corvant {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("main-window"));
-    setWindowTitle(QStringLiteral("corvant"));
+    setWindowTitle(QStringLiteral("Corvant"));
     auto* placeholder = new QLabel(QStringLiteral("Corvant"), this);
     placeholder->setObjectName(QStringLiteral("placeholder"));
     placeholder->setTextFormat(Qt::PlainText);

@@ -8,7 +8,7 @@ class MainWindowTest : public QObject {
 private slots:
     void showsThePlaceholderPage() {
         corvant::MainWindow window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("corvant"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Corvant"));
         auto* placeholder = window.findChild<QLabel*>(QStringLiteral("placeholder"));
         QVERIFY(placeholder);
         QCOMPARE(placeholder->text(), QStringLiteral("Corvant"));
