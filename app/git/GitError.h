@@ -10,7 +10,8 @@ namespace corvant {
 // this is the message for the user.
 class GitError : public std::exception {
 public:
-    explicit GitError(QString message) : m_message(std::move(message)) {}
+    explicit GitError(QString message)
+        : m_message(std::move(message)) {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return "GitError"; }
 
@@ -24,4 +25,4 @@ public:
     using GitError::GitError;
 };
 
-}  // namespace corvant
+} // namespace corvant

@@ -10,11 +10,11 @@ namespace corvant {
 // Outcome of one git run. Exit codes made by the runner itself: 124 time-out,
 // 127 executable not found or not startable, 1 any other runner failure.
 struct GitResult {
-    QString stdOut;  // decoded standard output; empty for raw runs
-    QString stdErr;  // decoded standard error, credentials redacted
+    QString stdOut; // decoded standard output; empty for raw runs
+    QString stdErr; // decoded standard error, credentials redacted
     int exitCode = 0;
     bool truncated = false;
-    std::optional<QByteArray> bytes;  // raw standard output, only for raw runs
+    std::optional<QByteArray> bytes; // raw standard output, only for raw runs
 
     bool ok() const { return exitCode == 0; }
 
@@ -27,4 +27,4 @@ struct GitResult {
     friend bool operator==(const GitResult&, const GitResult&) = default;
 };
 
-}  // namespace corvant
+} // namespace corvant

@@ -53,7 +53,7 @@ std::optional<QString> decodeStrict(const QByteArray& bytes) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 QString GitResult::message() const {
     const QString text = stdErr.trimmed().isEmpty() ? stdOut : stdErr;
@@ -68,8 +68,9 @@ GitResult GitResult::failure(int code, const QString& text) {
 }
 
 QString GitService::redactCredentials(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral(R"((https?://|(?:git\+)?ssh://)[^\s/@]+@)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((https?://|(?:git\+)?ssh://)[^\s/@]+@)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString result = text;
     result.replace(pattern, QStringLiteral("\\1***@"));
     return result;
@@ -124,8 +125,8 @@ GitResult GitService::runProgram(const QString& program, const QString& workingD
                                  const GitRunOptions& options) const {
     // QProcess reports a missing working folder only as a generic start failure; say which.
     if (!workingDirectory.isEmpty() && !QFileInfo(workingDirectory).isDir()) {
-        throw ProcessStartError(QStringLiteral("Папка не найдена: %1")
-                                    .arg(QDir::toNativeSeparators(workingDirectory)));
+        throw ProcessStartError(
+            QStringLiteral("Папка не найдена: %1").arg(QDir::toNativeSeparators(workingDirectory)));
     }
     QProcess process;
     process.setProgram(program);
@@ -154,8 +155,8 @@ GitResult GitService::collectProcess(QProcess& process, std::chrono::millisecond
         const QByteArray chunk = process.readAllStandardOutput();
         if (chunk.isEmpty())
             return;
-        const qint64 room = options.maxOutputBytes ? *options.maxOutputBytes - out.size()
-                                                   : chunk.size();
+        const qint64 room =
+            options.maxOutputBytes ? *options.maxOutputBytes - out.size() : chunk.size();
         if (room >= chunk.size()) {
             out += chunk;
         } else {
@@ -298,4 +299,4 @@ QProcessEnvironment GitService::gitEnvironment() const {
     return env;
 }
 
-}  // namespace corvant
+} // namespace corvant

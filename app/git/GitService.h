@@ -17,10 +17,10 @@ namespace corvant {
 
 // Options of one git run. `literalPathspecs` applies to runs inside a repository only.
 struct GitRunOptions {
-    std::optional<qint64> maxOutputBytes;  // cap on kept stdout bytes; the rest is read and dropped
-    bool rawOutput = false;                // keep stdout as bytes, leave stdOut empty
+    std::optional<qint64> maxOutputBytes; // cap on kept stdout bytes; the rest is read and dropped
+    bool rawOutput = false;               // keep stdout as bytes, leave stdOut empty
     bool literalPathspecs = true;
-    bool optionalLocks = true;  // false: GIT_OPTIONAL_LOCKS=0, for background reads
+    bool optionalLocks = true; // false: GIT_OPTIONAL_LOCKS=0, for background reads
 };
 
 // The one object through which every git operation runs. Every operation is a blocking call
@@ -35,7 +35,7 @@ public:
 
     // ---- Runner ------------------------------------------------------------------------------
 
-    QMap<QString, QString> environment;  // laid over the process environment of every run
+    QMap<QString, QString> environment; // laid over the process environment of every run
     std::chrono::milliseconds timeout{std::chrono::seconds(120)};
     std::chrono::milliseconds sshTimeout{std::chrono::seconds(12)};
 
@@ -93,7 +93,6 @@ private:
     mutable std::optional<QString> m_gitPath;
 
     // ---- Private helpers of the repository operations ----------------------------------------
-
 };
 
-}  // namespace corvant
+} // namespace corvant

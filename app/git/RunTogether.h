@@ -24,4 +24,4 @@ std::vector<T> runTogether(const std::vector<std::function<T()>>& jobs) {
     return results;
 }
 
-}  // namespace corvant
+} // namespace corvant

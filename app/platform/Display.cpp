@@ -17,4 +17,4 @@ QString missingDisplayMessage() {
     return {};
 }
 
-}  // namespace corvant::platform
+} // namespace corvant::platform

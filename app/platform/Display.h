@@ -8,4 +8,4 @@ namespace corvant::platform {
 // letting the toolkit abort.
 QString missingDisplayMessage();
 
-}  // namespace corvant::platform
+} // namespace corvant::platform

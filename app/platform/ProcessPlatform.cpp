@@ -29,9 +29,8 @@ void terminateProcessTree(QProcess& process) {
 #ifdef Q_OS_WIN
     QProcess taskkill;
     prepareChildProcess(taskkill);
-    taskkill.start(QStringLiteral("taskkill"),
-                   {QStringLiteral("/PID"), QString::number(pid), QStringLiteral("/T"),
-                    QStringLiteral("/F")});
+    taskkill.start(QStringLiteral("taskkill"), {QStringLiteral("/PID"), QString::number(pid),
+                                                QStringLiteral("/T"), QStringLiteral("/F")});
     if (taskkill.waitForStarted(1000))
         taskkill.waitForFinished(1000);
     if (taskkill.state() != QProcess::NotRunning)
@@ -69,4 +68,4 @@ bool caseInsensitivePaths() {
 #endif
 }
 
-}  // namespace corvant::platform
+} // namespace corvant::platform

@@ -27,4 +27,4 @@ QString joinNative(const QString& folder, const QString& name);
 // Whether paths are compared without regard to letter case on this platform.
 bool caseInsensitivePaths();
 
-}  // namespace corvant::platform
+} // namespace corvant::platform

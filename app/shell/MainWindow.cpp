@@ -4,7 +4,8 @@
 
 namespace corvant {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QStringLiteral("Corvant"));
     auto* placeholder = new QLabel(QStringLiteral("Corvant"), this);
@@ -18,4 +19,4 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(placeholder);
 }
 
-}  // namespace corvant
+} // namespace corvant

@@ -11,4 +11,4 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
 };
 
-}  // namespace corvant
+} // namespace corvant

@@ -45,21 +45,28 @@ private slots:
     void redaction_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("https user") << "fatal: https://alice@host/r.git" << "fatal: https://***@host/r.git";
-        QTest::newRow("http user:password")
-            << "see http://alice:s3cr3t@example.com/x" << "see http://***@example.com/x";
+        QTest::newRow("https user") << "fatal: https://alice@host/r.git"
+                                    << "fatal: https://***@host/r.git";
+        QTest::newRow("http user:password") << "see http://alice:s3cr3t@example.com/x"
+                                            << "see http://***@example.com/x";
         QTest::newRow("token") << "https://ghp_abcDEF123@github.com/o/r"
                                << "https://***@github.com/o/r";
-        QTest::newRow("ssh") << "ssh://git@host:22/r" << "ssh://***@host:22/r";
-        QTest::newRow("git+ssh") << "git+ssh://bob@host/r" << "git+ssh://***@host/r";
-        QTest::newRow("upper case scheme") << "HTTPS://Bob:pw@Host/r" << "HTTPS://***@Host/r";
-        QTest::newRow("mixed case ssh") << "Git+SSH://bob@host/r" << "Git+SSH://***@host/r";
-        QTest::newRow("scp-like untouched") << "git@github.com:o/r.git" << "git@github.com:o/r.git";
-        QTest::newRow("no user") << "https://host/r.git" << "https://host/r.git";
-        QTest::newRow("several")
-            << "a https://u:p@h1/x and ssh://v@h2/y then http://w@h3"
-            << "a https://***@h1/x and ssh://***@h2/y then http://***@h3";
-        QTest::newRow("@ in path stays") << "https://host/a@b" << "https://host/a@b";
+        QTest::newRow("ssh") << "ssh://git@host:22/r"
+                             << "ssh://***@host:22/r";
+        QTest::newRow("git+ssh") << "git+ssh://bob@host/r"
+                                 << "git+ssh://***@host/r";
+        QTest::newRow("upper case scheme") << "HTTPS://Bob:pw@Host/r"
+                                           << "HTTPS://***@Host/r";
+        QTest::newRow("mixed case ssh") << "Git+SSH://bob@host/r"
+                                        << "Git+SSH://***@host/r";
+        QTest::newRow("scp-like untouched") << "git@github.com:o/r.git"
+                                            << "git@github.com:o/r.git";
+        QTest::newRow("no user") << "https://host/r.git"
+                                 << "https://host/r.git";
+        QTest::newRow("several") << "a https://u:p@h1/x and ssh://v@h2/y then http://w@h3"
+                                 << "a https://***@h1/x and ssh://***@h2/y then http://***@h3";
+        QTest::newRow("@ in path stays") << "https://host/a@b"
+                                         << "https://host/a@b";
     }
     void redaction() {
         QFETCH(QString, input);
@@ -145,7 +152,8 @@ private slots:
         raw.rawOutput = true;
         const GitResult bytes = service.run(m_temp.path(), args, raw);
         QCOMPARE(bytes.exitCode, 0);
-        QCOMPARE(*bytes.bytes, QByteArray("a\xff" "b"));
+        QCOMPARE(*bytes.bytes, QByteArray("a\xff"
+                                          "b"));
     }
 
     void validUtf8AndNulBytesSurvive() {
@@ -155,7 +163,8 @@ private slots:
         const GitResult result =
             service.run(m_temp.path(), {QStringLiteral("bytes"), QStringLiteral("d18400780a00")});
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.stdOut, QString(QStringLiteral("ф") + QChar(0) + QStringLiteral("x\n") + QChar(0)));
+        QCOMPARE(result.stdOut,
+                 QString(QStringLiteral("ф") + QChar(0) + QStringLiteral("x\n") + QChar(0)));
     }
 
     void stderrIsRedactedAndKept() {
@@ -207,8 +216,8 @@ private slots:
 
     void missingWorkingFolderGives127() {
         GitService service;
-        const GitResult result =
-            service.run(m_temp.filePath(QStringLiteral("does/not/exist")), {QStringLiteral("status")});
+        const GitResult result = service.run(m_temp.filePath(QStringLiteral("does/not/exist")),
+                                             {QStringLiteral("status")});
         QCOMPARE(result.exitCode, 127);
         QVERIFY(!result.stdErr.isEmpty());
     }
@@ -265,12 +274,13 @@ private slots:
         useFakeGit();
         GitService service;
         const QString repo = m_temp.path();
-        QCOMPARE(service.git(repo, {QStringLiteral("args"), QStringLiteral("--"), QStringLiteral("-x")})
-                     .stdOut,
-                 QStringList({QStringLiteral("--literal-pathspecs"), QStringLiteral("-C"), repo,
-                              QStringLiteral("args"), QStringLiteral("--"), QStringLiteral("-x")})
-                         .join(u'\n') +
-                     u'\n');
+        QCOMPARE(
+            service.git(repo, {QStringLiteral("args"), QStringLiteral("--"), QStringLiteral("-x")})
+                .stdOut,
+            QStringList({QStringLiteral("--literal-pathspecs"), QStringLiteral("-C"), repo,
+                         QStringLiteral("args"), QStringLiteral("--"), QStringLiteral("-x")})
+                    .join(u'\n') +
+                u'\n');
         GitRunOptions patterns;
         patterns.literalPathspecs = false;
         QVERIFY(service.git(repo, {QStringLiteral("args")}, patterns)
@@ -287,7 +297,8 @@ private slots:
         repo.commit(QStringLiteral("files"));
         GitService service;
         for (const QString& name : {QStringLiteral("*.txt"), QStringLiteral("[ab].txt")}) {
-            const GitResult result = service.git(repo.path(), {QStringLiteral("ls-files"), QStringLiteral("--"), name});
+            const GitResult result =
+                service.git(repo.path(), {QStringLiteral("ls-files"), QStringLiteral("--"), name});
             QCOMPARE(result.exitCode, 0);
             QCOMPARE(result.stdOut, name + u'\n');
         }

@@ -54,4 +54,4 @@ private:
     int m_tick = 0;
 };
 
-}  // namespace corvant::test
+} // namespace corvant::test

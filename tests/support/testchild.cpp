@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <dirent.h>
-#include <unistd.h>
+#include <string>
 #include <sys/types.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     int first = 1;

@@ -9,7 +9,7 @@
 namespace corvant {
 class GitService;
 struct GitResult;
-}  // namespace corvant
+} // namespace corvant
 
 namespace corvant::probe {
 
@@ -21,8 +21,8 @@ struct UsageError {
 // A subcommand reads its arguments and returns one JSON object to print.
 struct Command {
     QString name;
-    QString usage;    // argument synopsis, after the name
-    QString summary;  // one line for --help
+    QString usage;   // argument synopsis, after the name
+    QString summary; // one line for --help
     std::function<QJsonObject(GitService&, QStringList)> run;
 };
 
@@ -36,4 +36,4 @@ QJsonObject resultToJson(const GitResult& result);
 std::optional<qint64> takeNumberOption(QStringList& args, const QString& name);
 bool takeFlag(QStringList& args, const QString& name);
 
-}  // namespace corvant::probe
+} // namespace corvant::probe

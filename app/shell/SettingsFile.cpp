@@ -1,0 +1,191 @@
+#include "shell/SettingsFile.h"
+
+#include "platform/AtomicFile.h"
+#include "shell/RecentRepositories.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace corvant::SettingsFile {
+
+namespace {
+
+// A member that must be of one type or absent (null counts as absent). Throws on another type.
+struct WrongType {};
+
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isString())
+        throw WrongType{};
+    return value.toString();
+}
+
+std::optional<bool> optionalBool(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isBool())
+        throw WrongType{};
+    return value.toBool();
+}
+
+QJsonArray optionalArray(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull())
+        return {};
+    if (!value.isArray())
+        throw WrongType{};
+    return value.toArray();
+}
+
+// One JSON value as compact text.
+QByteArray jsonText(const QJsonValue& value) {
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+} // namespace
+
+QString folder() {
+    const QString configured = qEnvironmentVariable("CORVANT_SETTINGS_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = qEnvironmentVariable("USERPROFILE");
+    if (home.isEmpty())
+        home = QDir::currentPath();
+    return QDir(home).filePath(QStringLiteral(".corvant"));
+}
+
+QString path() {
+    const QString dir = folder();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QStringLiteral("settings.json"));
+}
+
+std::optional<SettingsData> parse(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    try {
+        SettingsData data;
+        const std::optional<QString> theme =
+            optionalString(object, QStringLiteral("themePreference"));
+        const std::optional<QString> language =
+            optionalString(object, QStringLiteral("languagePreference"));
+        data.tilingMode = object.value(QStringLiteral("tilingMode")) == QJsonValue(true);
+        data.tilingAppearance = object.value(QStringLiteral("tilingAppearance"));
+        data.tilingLayout = object.value(QStringLiteral("tilingLayout"));
+        data.tilingShortcuts = object.value(QStringLiteral("tilingShortcuts"));
+        const std::optional<bool> legacyDark = optionalBool(object, QStringLiteral("dark"));
+        const std::optional<bool> legacyEnglish = optionalBool(object, QStringLiteral("english"));
+
+        for (const QJsonValue& entry : optionalArray(object, QStringLiteral("deletedBranches"))) {
+            if (auto event = DeletedBranchEvent::fromJson(entry))
+                data.deletedBranches << *event;
+        }
+        const bool hasRecent = object.contains(QStringLiteral("recentRepositories"));
+        QStringList recent;
+        for (const QJsonValue& entry :
+             optionalArray(object, QStringLiteral("recentRepositories"))) {
+            if (entry.isString() && !entry.toString().trimmed().isEmpty())
+                recent << entry.toString();
+        }
+        const std::optional<QString> lastPath = optionalString(object, QStringLiteral("lastPath"));
+        if (lastPath && !lastPath->isEmpty()) {
+            data.lastPath = lastPath;
+            if (!hasRecent)
+                recent.prepend(*lastPath);
+        }
+        data.recentRepositories = RecentRepositories::unique(recent);
+
+        if (theme == QLatin1String("dark"))
+            data.darkOverride = true;
+        else if (theme == QLatin1String("light"))
+            data.darkOverride = false;
+        else if (theme == QLatin1String("system"))
+            data.darkOverride = std::nullopt;
+        else
+            data.darkOverride = legacyDark;
+
+        if (language == QLatin1String("en") || language == QLatin1String("ru") ||
+            language == QLatin1String("uk"))
+            data.languagePreference = language;
+        else if (language == QLatin1String("system"))
+            data.languagePreference = std::nullopt;
+        else if (legacyEnglish)
+            data.languagePreference = *legacyEnglish ? QStringLiteral("en") : QStringLiteral("ru");
+        return data;
+    } catch (const WrongType&) {
+        return std::nullopt;
+    }
+}
+
+QByteArray encode(const SettingsData& data) {
+    const QJsonValue theme = !data.darkOverride   ? QStringLiteral("system")
+                             : *data.darkOverride ? QStringLiteral("dark")
+                                                  : QStringLiteral("light");
+    const QJsonValue language =
+        data.languagePreference ? *data.languagePreference : QStringLiteral("system");
+    auto objectOrEmpty = [](const QJsonValue& value) {
+        return value.isObject() ? value : QJsonValue(QJsonObject());
+    };
+    QJsonArray recent;
+    for (const QString& entry : data.recentRepositories)
+        recent.append(entry);
+
+    QByteArray out;
+    auto member = [&out](const char* key, const QByteArray& valueText) {
+        out += out.isEmpty() ? "{" : ",";
+        out += '"';
+        out += key;
+        out += "\":";
+        out += valueText;
+    };
+    member("themePreference", jsonText(theme));
+    member("languagePreference", jsonText(language));
+    member("tilingMode", data.tilingMode ? "true" : "false");
+    member("tilingAppearance", jsonText(objectOrEmpty(data.tilingAppearance)));
+    member("tilingLayout", jsonText(objectOrEmpty(data.tilingLayout)));
+    member("tilingShortcuts", jsonText(objectOrEmpty(data.tilingShortcuts)));
+    member("lastPath", data.lastPath ? jsonText(*data.lastPath) : QByteArray("null"));
+    member("recentRepositories", jsonText(recent));
+    QByteArray events = "[";
+    for (const DeletedBranchEvent& event : data.deletedBranches) {
+        if (events.size() > 1)
+            events += ',';
+        events += "{\"repository\":" + jsonText(event.repository) +
+                  ",\"branch\":" + jsonText(event.branch) + ",\"hash\":" + jsonText(event.hash) +
+                  ",\"deletedAt\":" + jsonText(event.deletedAt) + "}";
+    }
+    events += ']';
+    member("deletedBranches", events);
+    out += '}';
+    return out;
+}
+
+std::optional<SettingsData> read() {
+    QFile file(path());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse(file.readAll());
+}
+
+QString write(const QByteArray& text) {
+    const QString target = path();
+    return platform::replaceFileAtomically(target, target + QStringLiteral(".tmp"), text);
+}
+
+} // namespace corvant::SettingsFile
