@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/GitResult.h"
+#include "git/RepositorySnapshot.h"
 
 #include <QMap>
 #include <QMutex>
@@ -67,7 +68,18 @@ public:
 
     // ---- Repository snapshot -----------------------------------------------------------------
 
+    // Everything shown about the repository that holds `path`. `extraGraphRevisions` are
+    // commits the graph must reach even without a reference (full lower-case hashes; anything
+    // else is dropped). Throws GitError with the message for the user. `timing`, when given,
+    // receives where the time went.
+    RepositorySnapshot load(const QString& path, const QStringList& extraGraphRevisions = {},
+                            SnapshotTiming* timing = nullptr) const;
+
     // ---- History and graph -------------------------------------------------------------------
+
+    // One page of the current branch's history, newest first, full hashes. `limit` is clamped
+    // to 1..500, `skip` to 0..2147483647. Throws GitError with the message for the user.
+    QList<GitCommit> loadHistory(const QString& path, qint64 limit, qint64 skip) const;
 
     // ---- Working tree and commits ------------------------------------------------------------
 

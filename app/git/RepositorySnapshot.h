@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvant {
+
+// One entry of the porcelain status.
+struct GitChange {
+    QString path;                   // relative to the top-level folder, forward slashes
+    QString status;                 // the two letters XY: index column, then working-tree column
+    std::optional<QString> oldPath; // source of a rename or copy
+
+    bool conflicted() const;
+    bool staged() const;
+    bool untracked() const { return status == QLatin1String("??"); }
+
+    friend bool operator==(const GitChange&, const GitChange&) = default;
+};
+
+struct GitBranch {
+    QString name; // short ref name
+    bool current = false;
+    bool remote = false;             // name begins with "remotes/"
+    std::optional<QString> upstream; // short name of the upstream
+
+    friend bool operator==(const GitBranch&, const GitBranch&) = default;
+};
+
+struct GitTag {
+    QString name;
+    QString hash; // abbreviated object name of the tag
+
+    friend bool operator==(const GitTag&, const GitTag&) = default;
+};
+
+struct GitCommit {
+    QString hash; // 7 characters in a snapshot's recent commits, full elsewhere
+    QString subject;
+    QString author;
+    std::optional<QDateTime> date; // author date
+
+    friend bool operator==(const GitCommit&, const GitCommit&) = default;
+};
+
+// One commit of the graph log, children before parents.
+struct GitGraphRow {
+    QString hash;        // full
+    QStringList parents; // full hashes, empty for a root commit
+    QString subject;
+    QString author;
+    std::optional<QDateTime> date;
+    QString decoration; // e.g. "(HEAD -> main, origin/main, tag: v1.0)", or empty
+
+    friend bool operator==(const GitGraphRow&, const GitGraphRow&) = default;
+};
+
+// Everything shown about one repository at one moment. Built once by GitService::load and
+// never changed afterwards.
+struct RepositorySnapshot {
+    QString path;   // top-level folder as git prints it
+    QString name;   // last segment of path
+    QString branch; // "HEAD" when detached
+    QList<GitBranch> branches;
+    QList<GitCommit> recentCommits;
+    QList<GitGraphRow> graph;
+    QList<GitChange> changes;
+    QStringList remotes; // "<name> · <fetch URL>", credentials redacted
+    QStringList remoteNames;
+    QList<GitTag> tags;
+    int ahead = 0;
+    int behind = 0;
+    bool hasUpstream = false;
+    bool clean = true;
+    bool mergeInProgress = false;
+    bool revertInProgress = false;
+
+    bool hasConflicts() const;
+
+    friend bool operator==(const RepositorySnapshot&, const RepositorySnapshot&) = default;
+};
+
+template <typename List>
+auto firstOrNull(const List& list) -> std::optional<typename List::value_type> {
+    if (list.isEmpty())
+        return std::nullopt;
+    return list.first();
+}
+
+} // namespace corvant
+
+namespace corvant {
+
+// Where the time of one GitService::load went, in milliseconds; for benchmarks.
+struct SnapshotTiming {
+    double checkMs = 0;      // rev-parse --is-inside-work-tree
+    double parallelMs = 0;   // the seven runs started together, wall time
+    double runMs[7] = {};    // each of the seven, in their order
+    double parseMs = 0;      // every parser together
+    double sequentialMs = 0; // symbolic-ref and the two --verify runs
+    double totalMs = 0;
+};
+
+} // namespace corvant

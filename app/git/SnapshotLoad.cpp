@@ -1,0 +1,156 @@
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "git/RunTogether.h"
+#include "git/SnapshotParse.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace corvant {
+
+namespace {
+
+const QString kFolderNotFound = QStringLiteral("Папка не найдена: ");
+const QString kCouldNotVerify =
+    QStringLiteral("Не удалось проверить Git-репозиторий в этой папке.");
+const QString kNotInWorkTree =
+    QStringLiteral("Выбранная папка не находится внутри Git-репозитория.");
+
+constexpr int kRecentCommits = 5;
+constexpr int kGraphRows = 60;
+
+double millisecondsOf(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QStringList graphArguments(const QStringList& extraGraphRevisions) {
+    QStringList args{
+        QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--reflog"),
+        QStringLiteral("--topo-order"), QStringLiteral("--decorate"),
+        QStringLiteral("--color=never"), QStringLiteral("--date=short"), parse::graphRowFormat(),
+        // A recorded head whose commit is gone must not empty the whole graph.
+        QStringLiteral("--ignore-missing"), QStringLiteral("-n"), QString::number(kGraphRows)};
+    for (const QString& revision : extraGraphRevisions) {
+        if (parse::isFullHash(revision))
+            args.append(revision);
+    }
+    return args;
+}
+
+} // namespace
+
+RepositorySnapshot GitService::load(const QString& path, const QStringList& extraGraphRevisions,
+                                    SnapshotTiming* timing) const {
+    QElapsedTimer total;
+    total.start();
+    SnapshotTiming spent;
+
+    if (!QFileInfo(path).isDir())
+        throw GitError(kFolderNotFound + path);
+
+    // Reads only: never take index.lock, so a refresh cannot make the user's own git fail.
+    GitRunOptions read;
+    read.optionalLocks = false;
+
+    QElapsedTimer step;
+    step.start();
+    const GitResult inside =
+        git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, read);
+    spent.checkMs = millisecondsOf(step);
+    if (!inside.ok()) {
+        const QString message = inside.message();
+        throw GitError(message.isEmpty() ? kCouldNotVerify : message);
+    }
+    if (inside.stdOut.trimmed() != QLatin1String("true"))
+        throw GitError(kNotInWorkTree);
+
+    const QList<QStringList> runs{
+        {QStringLiteral("branch"), parse::branchFormat()},
+        {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--branch"),
+         QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
+        {QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--topo-order"),
+         QStringLiteral("-n"), QString::number(kRecentCommits), QStringLiteral("--date=iso-strict"),
+         parse::commitFormat()},
+        {QStringLiteral("remote"), QStringLiteral("-v")},
+        {QStringLiteral("tag"), QStringLiteral("--list"), QStringLiteral("--sort=-version:refname"),
+         parse::tagFormat()},
+        {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
+        graphArguments(extraGraphRevisions),
+    };
+    std::vector<std::function<GitResult()>> jobs;
+    jobs.reserve(static_cast<std::size_t>(runs.size()));
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        jobs.emplace_back([this, &path, &runs, &read, &spent, i] {
+            QElapsedTimer own;
+            own.start();
+            GitResult result = git(path, runs.at(i), read);
+            spent.runMs[i] = millisecondsOf(own);
+            return result;
+        });
+    }
+    step.restart();
+    const std::vector<GitResult> results = runTogether(jobs);
+    spent.parallelMs = millisecondsOf(step);
+    const GitResult& branchRun = results[0];
+    const GitResult& statusRun = results[1];
+
+    if (!branchRun.ok() || !statusRun.ok()) {
+        // The failed run speaks; status first, as it also carries the non-UTF-8 stop.
+        const QString statusMessage = statusRun.ok() ? QString() : statusRun.message();
+        throw GitError(!statusMessage.isEmpty() ? statusMessage
+                       : !branchRun.ok()        ? branchRun.message()
+                                                : statusRun.message());
+    }
+
+    step.restart();
+    RepositorySnapshot snapshot;
+    snapshot.branches = parse::branches(branchRun.stdOut);
+    parse::StatusSummary status = parse::status(statusRun.stdOut);
+    snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
+    snapshot.graph = parse::graphRows(results[6].stdOut);
+    parse::RemoteList remotes = parse::remotes(results[3].stdOut);
+    snapshot.tags = parse::tags(results[4].stdOut);
+    parse::TopLevel top = parse::topLevel(results[5].stdOut, path);
+    snapshot.path = std::move(top.path);
+    snapshot.name = std::move(top.name);
+    snapshot.changes = std::move(status.changes);
+    snapshot.ahead = status.ahead;
+    snapshot.behind = status.behind;
+    snapshot.remotes = std::move(remotes.remotes);
+    snapshot.remoteNames = std::move(remotes.names);
+    QList<GitBranch> marked;
+    for (const GitBranch& branch : snapshot.branches) {
+        if (branch.current)
+            marked.append(branch);
+    }
+    const std::optional<GitBranch> current = firstOrNull(marked);
+    snapshot.hasUpstream = current && current->upstream.has_value();
+    snapshot.clean = snapshot.changes.isEmpty();
+    spent.parseMs = millisecondsOf(step);
+
+    step.restart();
+    const GitResult head = git(path,
+                               {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
+                                QStringLiteral("--short"), QStringLiteral("HEAD")},
+                               read);
+    snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
+    snapshot.mergeInProgress =
+        git(path,
+            {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("MERGE_HEAD")},
+            read)
+            .ok();
+    snapshot.revertInProgress = git(path,
+                                    {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                     QStringLiteral("REVERT_HEAD")},
+                                    read)
+                                    .ok();
+    spent.sequentialMs = millisecondsOf(step);
+    spent.totalMs = millisecondsOf(total);
+    if (timing)
+        *timing = spent;
+    return snapshot;
+}
+
+} // namespace corvant

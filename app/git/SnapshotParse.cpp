@@ -1,0 +1,287 @@
+#include "git/SnapshotParse.h"
+
+#include "git/GitService.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <vector>
+
+namespace corvant::parse {
+
+namespace {
+
+// Calls `f` for every piece of `text` between separators, like QString::split with empty
+// parts kept, without allocating.
+template <typename F>
+void forEachPiece(QStringView text, QChar separator, F&& f) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(separator, start);
+        if (end < 0) {
+            f(text.sliced(start));
+            return;
+        }
+        f(text.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The first N pieces of a line and how many pieces it has in all.
+template <std::size_t N>
+struct Fields {
+    std::array<QStringView, N> at;
+    qsizetype count = 0;
+};
+
+template <std::size_t N>
+Fields<N> splitFields(QStringView line, QChar separator) {
+    Fields<N> fields;
+    forEachPiece(line, separator, [&](QStringView piece) {
+        if (fields.count < static_cast<qsizetype>(N))
+            fields.at[static_cast<std::size_t>(fields.count)] = piece;
+        ++fields.count;
+    });
+    return fields;
+}
+
+int twoDigits(QStringView text, qsizetype at, bool& ok) {
+    const QChar a = text[at];
+    const QChar b = text[at + 1];
+    if (!a.isDigit() || !b.isDigit() || a.unicode() > '9' || b.unicode() > '9') {
+        ok = false;
+        return 0;
+    }
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+}
+
+QStringList splitWhitespace(QStringView text) {
+    QStringList parts;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace())
+            ++i;
+        if (i > start)
+            parts.append(text.sliced(start, i - start).toString());
+    }
+    return parts;
+}
+
+} // namespace
+
+QString branchFormat() {
+    return QStringLiteral("--format=%(HEAD)%00%(refname:short)%00%(upstream:short)");
+}
+
+QString commitFormat() {
+    return QStringLiteral("--format=%H%x00%s%x00%an%x00%aI");
+}
+
+QString graphRowFormat() {
+    return QStringLiteral("--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d");
+}
+
+QString tagFormat() {
+    return QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(contents:subject)");
+}
+
+bool isFullHash(QStringView text) {
+    if (text.size() != 40)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QDateTime> isoDate(QStringView text) {
+    // Fast path for what git prints: YYYY-MM-DDTHH:MM:SS+HH:MM.
+    if (text.size() == 25 && text[4] == u'-' && text[7] == u'-' && text[10] == u'T' &&
+        text[13] == u':' && text[16] == u':' && (text[19] == u'+' || text[19] == u'-') &&
+        text[22] == u':') {
+        bool ok = true;
+        const int year = twoDigits(text, 0, ok) * 100 + twoDigits(text, 2, ok);
+        const QDate date(year, twoDigits(text, 5, ok), twoDigits(text, 8, ok));
+        const QTime time(twoDigits(text, 11, ok), twoDigits(text, 14, ok), twoDigits(text, 17, ok));
+        const int offsetHours = twoDigits(text, 20, ok);
+        const int offsetMinutes = twoDigits(text, 23, ok);
+        if (ok && date.isValid() && time.isValid() && offsetMinutes < 60) {
+            const int offset =
+                (text[19] == u'-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
+            return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+        }
+    }
+    const QDateTime parsed = QDateTime::fromString(text.toString(), Qt::ISODate);
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed;
+}
+
+QList<GitBranch> branches(QStringView output) {
+    QList<GitBranch> result;
+    forEachPiece(output, u'\n', [&](QStringView line) {
+        if (line.trimmed().isEmpty())
+            return;
+        const auto fields = splitFields<3>(line, u'\0');
+        GitBranch branch;
+        branch.name = (fields.count >= 2 ? fields.at[1] : line).trimmed().toString();
+        branch.current = fields.at[0].trimmed() == u"*";
+        if (fields.count >= 3) {
+            const QStringView upstream = fields.at[2].trimmed();
+            if (!upstream.isEmpty())
+                branch.upstream = upstream.toString();
+        }
+        branch.remote = branch.name.startsWith(QLatin1String("remotes/"));
+        result.append(std::move(branch));
+    });
+    return result;
+}
+
+std::pair<int, int> aheadBehind(QStringView header) {
+    static const QRegularExpression brackets(QStringLiteral(R"(\[([^\]]+)\])"));
+    static const QRegularExpression ahead(QStringLiteral(R"(ahead (\d+))"));
+    static const QRegularExpression behind(QStringLiteral(R"(behind (\d+))"));
+    const QRegularExpressionMatch inBrackets = brackets.match(header);
+    if (!inBrackets.hasMatch())
+        return {0, 0};
+    const QStringView counts = inBrackets.capturedView(1);
+    auto number = [&](const QRegularExpression& pattern) {
+        const QRegularExpressionMatch match = pattern.match(counts);
+        if (!match.hasMatch())
+            return 0;
+        bool ok = false;
+        const int value = match.capturedView(1).toInt(&ok);
+        return ok ? value : 0;
+    };
+    return {number(ahead), number(behind)};
+}
+
+StatusSummary status(QStringView output) {
+    StatusSummary summary;
+    qsizetype firstEnd = output.indexOf(u'\0');
+    if (firstEnd < 0)
+        firstEnd = output.size();
+    const QStringView first = output.first(firstEnd);
+
+    // Entries: the lines of the first piece after the header, then the other NUL pieces.
+    std::vector<QStringView> entries;
+    entries.reserve(static_cast<std::size_t>(output.size() / 32 + 4));
+    bool header = true;
+    forEachPiece(first, u'\n', [&](QStringView line) {
+        if (header) {
+            std::tie(summary.ahead, summary.behind) = aheadBehind(line);
+            header = false;
+        } else {
+            entries.push_back(line);
+        }
+    });
+    if (firstEnd < output.size())
+        forEachPiece(output.sliced(firstEnd + 1), u'\0',
+                     [&](QStringView piece) { entries.push_back(piece); });
+
+    summary.changes.reserve(static_cast<qsizetype>(entries.size()));
+    for (std::size_t i = 0; i < entries.size();) {
+        const QStringView entry = entries[i];
+        if (entry.size() < 4 || entry[2] != u' ') {
+            ++i;
+            continue;
+        }
+        GitChange change;
+        const QStringView code = entry.first(2);
+        change.status = code.toString();
+        change.path = entry.sliced(3).toString();
+        ++i;
+        if (code.contains(u'R') || code.contains(u'C')) {
+            if (i < entries.size())
+                change.oldPath = entries[i].toString();
+            ++i;
+        }
+        summary.changes.append(std::move(change));
+    }
+    return summary;
+}
+
+QList<GitCommit> commits(QStringView output, std::optional<qsizetype> hashLength) {
+    QList<GitCommit> result;
+    forEachPiece(output, u'\n', [&](QStringView line) {
+        const auto fields = splitFields<4>(line, u'\0');
+        if (fields.count < 4 || fields.at[0].isEmpty())
+            return;
+        QStringView hash = fields.at[0];
+        if (hashLength && hash.size() > *hashLength)
+            hash = hash.first(*hashLength);
+        result.append(GitCommit{hash.toString(), fields.at[1].toString(), fields.at[2].toString(),
+                                isoDate(fields.at[3])});
+    });
+    return result;
+}
+
+QList<GitGraphRow> graphRows(QStringView output) {
+    QList<GitGraphRow> result;
+    result.reserve(output.count(u'\n') + 1);
+    forEachPiece(output, u'\n', [&](QStringView line) {
+        if (line.isEmpty())
+            return;
+        const auto fields = splitFields<6>(line, u'\0');
+        if (fields.count < 6 || !isFullHash(fields.at[0]))
+            return;
+        const QStringView parents = fields.at[1].trimmed();
+        result.append(GitGraphRow{
+            fields.at[0].toString(), parents.isEmpty() ? QStringList() : splitWhitespace(parents),
+            fields.at[2].trimmed().toString(), fields.at[3].trimmed().toString(),
+            isoDate(fields.at[4].trimmed()), fields.at[5].trimmed().toString()});
+    });
+    return result;
+}
+
+RemoteList remotes(QStringView output) {
+    static const QRegularExpression line(
+        QStringLiteral(R"(^([^\s]+)\s+(.+?)\s+\((fetch|push)\)$)"));
+    RemoteList result;
+    forEachPiece(output, u'\n', [&](QStringView text) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || match.capturedView(3) != u"fetch")
+            return;
+        const QString name = match.captured(1);
+        const QString entry =
+            GitService::redactCredentials(name + QStringLiteral(" · ") + match.capturedView(2));
+        if (!result.remotes.contains(entry))
+            result.remotes.append(entry);
+        if (!result.names.contains(name))
+            result.names.append(name);
+    });
+    return result;
+}
+
+QList<GitTag> tags(QStringView output) {
+    QList<GitTag> result;
+    forEachPiece(output, u'\n', [&](QStringView line) {
+        const auto fields = splitFields<2>(line, u'\0');
+        if (fields.count < 2 || fields.at[0].isEmpty())
+            return;
+        result.append(GitTag{fields.at[0].toString(), fields.at[1].toString()});
+    });
+    return result;
+}
+
+TopLevel topLevel(QStringView output, const QString& requested) {
+    TopLevel result;
+    const QStringView printed = output.trimmed();
+    result.path = printed.isEmpty() ? requested : printed.toString();
+    QString normal = result.path;
+    normal.replace(u'\\', u'/');
+    if (normal.endsWith(u'/'))
+        normal.chop(1);
+    result.name = normal.sliced(normal.lastIndexOf(u'/') + 1);
+    if (result.name.isEmpty())
+        result.name = result.path;
+    return result;
+}
+
+} // namespace corvant::parse

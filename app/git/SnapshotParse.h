@@ -1,0 +1,65 @@
+#pragma once
+
+#include "git/RepositorySnapshot.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Pure parsers of git output into records, with the formats they read. No process calls here:
+// each takes the decoded output of one run.
+namespace corvant::parse {
+
+// --format of `git branch`: HEAD marker, short name, short upstream.
+QString branchFormat();
+// --format of `git log` for commits: full hash, subject, author name, strict ISO author date.
+QString commitFormat();
+// --pretty of `git log` for graph rows: hash, parents, subject, author, date, decoration.
+QString graphRowFormat();
+// --format of `git tag --list`: short name, short object name, subject.
+QString tagFormat();
+
+struct StatusSummary {
+    QList<GitChange> changes;
+    int ahead = 0;
+    int behind = 0;
+
+    friend bool operator==(const StatusSummary&, const StatusSummary&) = default;
+};
+
+struct RemoteList {
+    QStringList remotes; // "<name> · <fetch URL>", credentials redacted
+    QStringList names;
+
+    friend bool operator==(const RemoteList&, const RemoteList&) = default;
+};
+
+struct TopLevel {
+    QString path;
+    QString name;
+};
+
+// `git branch --format=<branchFormat>` output.
+QList<GitBranch> branches(QStringView output);
+// `git status --porcelain=v1 --branch -z` output.
+StatusSummary status(QStringView output);
+// Ahead and behind counts of a status header line ("## a...b [ahead 1, behind 2]").
+std::pair<int, int> aheadBehind(QStringView header);
+// `git log --format=<commitFormat>` output; hashes cut to `hashLength` characters when given.
+QList<GitCommit> commits(QStringView output, std::optional<qsizetype> hashLength = std::nullopt);
+// `git log --pretty=format:<graphRowFormat>` output; lines without a full hash are skipped.
+QList<GitGraphRow> graphRows(QStringView output);
+// `git remote -v` output: fetch entries only, each remote once.
+RemoteList remotes(QStringView output);
+// `git tag --list --format=<tagFormat>` output.
+QList<GitTag> tags(QStringView output);
+// `git rev-parse --show-toplevel` output; `requested` is used when git printed nothing.
+TopLevel topLevel(QStringView output, const QString& requested);
+
+// Strict ISO 8601 date as git prints it for %aI; nullopt when it does not parse.
+std::optional<QDateTime> isoDate(QStringView text);
+// Forty lower-case hexadecimal digits.
+bool isFullHash(QStringView text);
+
+} // namespace corvant::parse

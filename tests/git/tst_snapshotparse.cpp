@@ -1,0 +1,250 @@
+#include "git/SnapshotParse.h"
+
+#include <QtTest>
+
+using namespace corvant;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A literal with embedded NULs, all of it.
+template <std::size_t N>
+QString nul(const char (&text)[N]) {
+    return QString::fromUtf8(text, N - 1);
+}
+
+// Status pieces as "status|path|oldPath" lines for comparison.
+QStringList describe(const QList<GitChange>& changes) {
+    QStringList lines;
+    for (const GitChange& change : changes) {
+        lines << change.status + u'|' + change.path + u'|' +
+                     change.oldPath.value_or(QStringLiteral("<null>"));
+    }
+    return lines;
+}
+
+const QString kHash1 = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+const QString kHash2 = QStringLiteral("89abcdef0123456789abcdef0123456789abcdef");
+
+} // namespace
+
+class SnapshotParseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void status_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<int>("ahead");
+        QTest::addColumn<int>("behind");
+
+        QTest::newRow("clean, no upstream") << nul("## main\0") << QStringList() << 0 << 0;
+        QTest::newRow("no commits yet")
+            << nul("## No commits yet on main\0?? a\0") << QStringList{u"??|a|<null>"_s} << 0 << 0;
+        QTest::newRow("ahead and behind")
+            << nul("## main...origin/main [ahead 3, behind 12]\0") << QStringList() << 3 << 12;
+        QTest::newRow("behind only")
+            << nul("## main...origin/main [behind 2]\0") << QStringList() << 0 << 2;
+        QTest::newRow("gone") << nul("## main...origin/main [gone]\0") << QStringList() << 0 << 0;
+        QTest::newRow("unreadable count")
+            << nul("## main...o/main [ahead 99999999999]\0") << QStringList() << 0 << 0;
+        // Rename and copy sources are the next piece and are not entries themselves.
+        QTest::newRow("rename and copy")
+            << nul("## main\0R  new name\0old name\0C  copy.txt\0orig.txt\0 M after\0")
+            << QStringList{u"R |new name|old name"_s, u"C |copy.txt|orig.txt"_s,
+                           u" M|after|<null>"_s}
+            << 0 << 0;
+        QTest::newRow("rename in the work tree")
+            << nul("## main\0 R b\0a\0") << QStringList{u" R|b|a"_s} << 0 << 0;
+        QTest::newRow("rename as the last piece")
+            << nul("## main\0R  b") << QStringList{u"R |b|<null>"_s} << 0 << 0;
+        // Pieces shorter than four characters or without the space are skipped one by one.
+        QTest::newRow("short and malformed pieces")
+            << nul("## main\0?? \0XY\0MMxfile\0?? x\0") << QStringList{u"??|x|<null>"_s} << 0 << 0;
+        QTest::newRow("odd names")
+            << nul("## main\0?? *\0?? [ab]\0?? with space.txt\0 M -dash\0")
+            << QStringList{u"??|*|<null>"_s, u"??|[ab]|<null>"_s, u"??|with space.txt|<null>"_s,
+                           u" M|-dash|<null>"_s}
+            << 0 << 0;
+        QTest::newRow("conflicts") << nul("## main\0UU c.txt\0AA d\0")
+                                   << QStringList{u"UU|c.txt|<null>"_s, u"AA|d|<null>"_s} << 0 << 0;
+        QTest::newRow("entries after the header line")
+            << QStringLiteral("## main\n M a\0?? b")
+            << QStringList{u" M|a|<null>"_s, u"??|b|<null>"_s} << 0 << 0;
+        QTest::newRow("empty output") << QString() << QStringList() << 0 << 0;
+    }
+    void status() {
+        QFETCH(QString, output);
+        QFETCH(QStringList, changes);
+        QFETCH(int, ahead);
+        QFETCH(int, behind);
+        const parse::StatusSummary summary = parse::status(output);
+        QCOMPARE(describe(summary.changes), changes);
+        QCOMPARE(summary.ahead, ahead);
+        QCOMPARE(summary.behind, behind);
+    }
+
+    void changeProperties_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("conflicted");
+        QTest::addColumn<bool>("staged");
+        QTest::addColumn<bool>("untracked");
+        for (const char* code : {"DD", "AU", "UD", "UA", "DU", "AA", "UU"})
+            QTest::newRow(code) << QString::fromLatin1(code) << true << false << false;
+        QTest::newRow("M ") << "M " << false << true << false;
+        QTest::newRow("MM") << "MM" << false << true << false;
+        QTest::newRow("R ") << "R " << false << true << false;
+        QTest::newRow("A ") << "A " << false << true << false;
+        QTest::newRow(" M") << " M" << false << false << false;
+        QTest::newRow("??") << "??" << false << false << true;
+        QTest::newRow("!!") << "!!" << false << true << false;
+    }
+    void changeProperties() {
+        QFETCH(QString, status);
+        const GitChange change{QStringLiteral("f"), status, std::nullopt};
+        QTEST(change.conflicted(), "conflicted");
+        QTEST(change.staged(), "staged");
+        QTEST(change.untracked(), "untracked");
+    }
+
+    void branches() {
+        const QString output =
+            nul("\0develop\0\n*\0main\0origin/main\n  \n \0feature/x\0 \nlonely\n");
+        const QList<GitBranch> expected{
+            {QStringLiteral("develop"), false, false, std::nullopt},
+            {QStringLiteral("main"), true, false, QStringLiteral("origin/main")},
+            {QStringLiteral("feature/x"), false, false, std::nullopt},
+            {QStringLiteral("lonely"), false, false, std::nullopt},
+        };
+        QCOMPARE(parse::branches(output), expected);
+        QCOMPARE(parse::branches(QStringLiteral("\n\n")), QList<GitBranch>());
+        QVERIFY(parse::branches(nul(" \0remotes/origin/x\0")).first().remote);
+    }
+
+    void commitsCutAndDates() {
+        const QString output =
+            kHash1 + QStringLiteral("\0Subject\0Автор\0") +
+            QStringLiteral("2026-01-02T03:04:05+03:00\n") + QStringLiteral("\0no hash\0a\0b\n") +
+            QStringLiteral("abc\0s\0a\0bad date\n") + QStringLiteral("too\0few\0fields\n");
+        const QList<GitCommit> cut = parse::commits(output, 7);
+        QCOMPARE(cut.size(), 2);
+        QCOMPARE(cut.at(0).hash, QStringLiteral("0123456"));
+        QCOMPARE(cut.at(0).subject, QStringLiteral("Subject"));
+        QCOMPARE(cut.at(0).author, QStringLiteral("Автор"));
+        QVERIFY(cut.at(0).date.has_value());
+        QCOMPARE(cut.at(0).date->toUTC(), QDateTime(QDate(2026, 1, 2), QTime(0, 4, 5), Qt::UTC));
+        QCOMPARE(cut.at(0).date->offsetFromUtc(), 3 * 3600);
+        QCOMPARE(cut.at(1).hash, QStringLiteral("abc")); // shorter hashes stay as they are
+        QVERIFY(!cut.at(1).date.has_value());
+        QCOMPARE(parse::commits(output).at(0).hash, kHash1);
+    }
+
+    void isoDate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("utc"); // empty: does not parse
+        QTest::newRow("utc offset") << "2026-01-01T12:00:00+00:00"
+                                    << "2026-01-01T12:00:00Z";
+        QTest::newRow("negative offset") << "2025-12-31T22:30:00-05:30"
+                                         << "2026-01-01T04:00:00Z";
+        QTest::newRow("Z") << "2026-01-01T12:00:00Z"
+                           << "2026-01-01T12:00:00Z";
+        QTest::newRow("invalid day") << "2026-02-30T12:00:00+00:00"
+                                     << "";
+        QTest::newRow("garbage") << "yesterday"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void isoDate() {
+        QFETCH(QString, text);
+        QFETCH(QString, utc);
+        const std::optional<QDateTime> date = parse::isoDate(text);
+        QCOMPARE(date.has_value(), !utc.isEmpty());
+        if (date)
+            QCOMPARE(date->toUTC().toString(Qt::ISODate), utc);
+    }
+
+    void graphRows() {
+        const QString output =
+            kHash1 + u'\0' + kHash2 + u' ' + kHash2 + u'\0' + QStringLiteral(" Merge x \0") +
+            QStringLiteral(" Ann \0 2026-01-01T12:00:00+00:00 \0 (HEAD -> main, tag: v1)\n") +
+            QStringLiteral("\n") +                                  // blank line
+            kHash1.toUpper() + QStringLiteral("\0\0s\0a\0d\0\n") +  // upper-case hash
+            kHash1.left(39) + QStringLiteral("\0\0s\0a\0d\0\n") +   // short hash
+            kHash2 + QStringLiteral("\0\0s\0a\0d\n") +              // five fields
+            kHash2 + QStringLiteral("\0  \0root\0b\0not a date\0"); // root, no newline
+        const QList<GitGraphRow> rows = parse::graphRows(output);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).hash, kHash1);
+        QCOMPARE(rows.at(0).parents, (QStringList{kHash2, kHash2}));
+        QCOMPARE(rows.at(0).subject, QStringLiteral("Merge x"));
+        QCOMPARE(rows.at(0).author, QStringLiteral("Ann"));
+        QVERIFY(rows.at(0).date.has_value());
+        QCOMPARE(rows.at(0).decoration, QStringLiteral("(HEAD -> main, tag: v1)"));
+        QCOMPARE(rows.at(1).parents, QStringList());
+        QVERIFY(!rows.at(1).date.has_value());
+        QCOMPARE(rows.at(1).decoration, QString());
+    }
+
+    void remotes() {
+        const QString output =
+            QStringLiteral("origin\thttps://example.com/r.git (fetch)\n"
+                           "origin\tgit@push.example.com:r.git (push)\n"
+                           "backup\thttps://user:secret@host.example/r.git (fetch)\n"
+                           "backup\thttps://user:secret@host.example/r.git (push)\n"
+                           "origin\thttps://example.com/r.git (fetch)\n"
+                           "spaced\t/path/with some space (fetch)\n"
+                           "broken line\n");
+        const parse::RemoteList remotes = parse::remotes(output);
+        QCOMPARE(remotes.remotes, (QStringList{u"origin · https://example.com/r.git"_s,
+                                               u"backup · https://***@host.example/r.git"_s,
+                                               u"spaced · /path/with some space"_s}));
+        QCOMPARE(remotes.names, (QStringList{u"origin"_s, u"backup"_s, u"spaced"_s}));
+    }
+
+    void tags() {
+        const QString output = nul("v2\0abc1234\0Release 2\nv1\0def5678\0\n\0x\0y\nonly\n");
+        const QList<GitTag> expected{{QStringLiteral("v2"), QStringLiteral("abc1234")},
+                                     {QStringLiteral("v1"), QStringLiteral("def5678")}};
+        QCOMPARE(parse::tags(output), expected);
+    }
+
+    void topLevel_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("posix") << "/home/u/project\n"
+                               << "/home/u/project"
+                               << "project";
+        QTest::newRow("windows") << "C:/Users/u/Мой проект\n"
+                                 << "C:/Users/u/Мой проект"
+                                 << "Мой проект";
+        QTest::newRow("backslashes") << "C:\\work\\repo\\"
+                                     << "C:\\work\\repo\\"
+                                     << "repo";
+        QTest::newRow("root") << "/\n"
+                              << "/"
+                              << "/";
+        QTest::newRow("nothing printed") << "  \n"
+                                         << "/requested/folder"
+                                         << "folder";
+    }
+    void topLevel() {
+        QFETCH(QString, output);
+        const parse::TopLevel top = parse::topLevel(output, QStringLiteral("/requested/folder"));
+        QTEST(top.path, "path");
+        QTEST(top.name, "name");
+    }
+
+    void fullHash() {
+        QVERIFY(parse::isFullHash(kHash1));
+        QVERIFY(!parse::isFullHash(kHash1.toUpper()));
+        QVERIFY(!parse::isFullHash(kHash1.left(39)));
+        QVERIFY(!parse::isFullHash(QString(kHash1 + u'0')));
+        QVERIFY(!parse::isFullHash(QStringLiteral("g123456789abcdef0123456789abcdef01234567")));
+        QVERIFY(!parse::isFullHash(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(SnapshotParseTest)
+#include "tst_snapshotparse.moc"

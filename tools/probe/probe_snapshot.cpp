@@ -1,0 +1,72 @@
+#include "Probe.h"
+#include "SnapshotJson.h"
+
+#include "git/GitService.h"
+
+namespace corvant::probe {
+
+namespace {
+
+QStringList takeRepeatedOption(QStringList& args, const QString& name) {
+    QStringList values;
+    for (qsizetype at = args.indexOf(name); at >= 0; at = args.indexOf(name)) {
+        if (at + 1 >= args.size())
+            throw UsageError{name + QStringLiteral(" needs a value")};
+        values << args.at(at + 1);
+        args.remove(at, 2);
+    }
+    return values;
+}
+
+QJsonObject snapshotCommand(GitService& service, QStringList args) {
+    const QStringList extra = takeRepeatedOption(args, QStringLiteral("--extra"));
+    const qint64 repeat = takeNumberOption(args, QStringLiteral("--repeat")).value_or(1);
+    const bool timing = takeFlag(args, QStringLiteral("--timing"));
+    const bool quiet = takeFlag(args, QStringLiteral("--quiet"));
+    if (args.size() != 1 || repeat < 1)
+        throw UsageError{QStringLiteral("expected one folder and a positive --repeat")};
+
+    RepositorySnapshot snapshot;
+    QList<double> total, check, parallel, parse, sequential;
+    QList<double> runs[7];
+    for (qint64 i = 0; i < repeat; ++i) {
+        SnapshotTiming spent;
+        snapshot = service.load(args.first(), extra, &spent);
+        total << spent.totalMs;
+        check << spent.checkMs;
+        parallel << spent.parallelMs;
+        parse << spent.parseMs;
+        sequential << spent.sequentialMs;
+        for (int r = 0; r < 7; ++r)
+            runs[r] << spent.runMs[r];
+    }
+    QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
+    if (timing || repeat > 1) {
+        static const char* const names[7] = {"branch", "status",   "recentLog", "remote",
+                                             "tag",    "toplevel", "graphLog"};
+        QJsonObject each;
+        for (int r = 0; r < 7; ++r)
+            each.insert(QLatin1String(names[r]), timingSummary(runs[r]));
+        output.insert(QStringLiteral("timing"),
+                      QJsonObject{{QStringLiteral("load"), timingSummary(total)},
+                                  {QStringLiteral("check"), timingSummary(check)},
+                                  {QStringLiteral("parallel"), timingSummary(parallel)},
+                                  {QStringLiteral("parallelRuns"), each},
+                                  {QStringLiteral("parse"), timingSummary(parse)},
+                                  {QStringLiteral("sequential"), timingSummary(sequential)}});
+    }
+    return output;
+}
+
+const bool registered = registerCommand(
+    {QStringLiteral("snapshot"),
+     QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet]"),
+     QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
+                    "the wall time of load (median, min, max) split into the check run, the seven "
+                    "parallel runs, parsing and the three sequential runs; --quiet drops the "
+                    "snapshot itself"),
+     snapshotCommand});
+
+} // namespace
+
+} // namespace corvant::probe
