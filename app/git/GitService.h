@@ -1,5 +1,7 @@
 #pragma once
 
+#include "git/CommitRecords.h"
+#include "git/GitFileDiff.h"
 #include "git/GitResult.h"
 #include "git/RepositorySnapshot.h"
 
@@ -83,7 +85,65 @@ public:
 
     // ---- Working tree and commits ------------------------------------------------------------
 
+    GitResult stageFile(const QString& repository, const QString& path) const;
+    // Unstages one file; a staged rename is unstaged whole (its old path with it).
+    GitResult unstageFile(const QString& repository, const QString& path) const;
+    GitResult stageAll(const QString& repository) const;
+    GitResult unstageAll(const QString& repository) const;
+    GitResult commit(const QString& repository, const QString& message) const;
+
+    // Diff of one changed file, given the fields of its status entry (path, the two status
+    // letters, the source of a rename or copy). Throws GitError.
+    GitFileDiff diffFile(const QString& repository, const QString& path, const QString& status,
+                         const std::optional<QString>& oldPath = std::nullopt) const;
+    // Throw GitError.
+    GitCommitDetails commitDetails(const QString& repository, const QString& revision) const;
+    QList<GitCommitFile> commitFiles(const QString& repository, const GitCommitDetails& details,
+                                     int parentIndex) const;
+    GitPatch commitFileDiff(const QString& repository, const GitCommitDetails& details,
+                            const GitCommitFile& file, int parentIndex) const;
+
+    // Steps of the operations above, public for their callers in the engine and for tests.
+    bool hasHead(const QString& repository) const;
+    // Synthetic new-file diff of an untracked file, read from the file itself.
+    static QString untrackedFileDiff(const QString& repository, const QString& path);
+    // Full hash of a revision given as 4 to 64 hexadecimal digits. Throws GitError.
+    QString commitHash(const QString& repository, const QString& revision) const;
+    static constexpr qint64 commitPatchLimit = 524288;
+    static constexpr qint64 newFilePreviewBytes = 1048576;
+    static constexpr int newFilePreviewLines = 1000;
+
     // ---- Branches, tags, merge, revert, rollback ---------------------------------------------
+
+    GitResult createBranch(const QString& repository, const QString& name) const;
+    GitResult checkout(const QString& repository, const QString& branch) const;
+    GitResult deleteBranch(const QString& repository, const QString& branch) const;
+    // The branch's commit: the full hash is the trimmed stdOut of a successful result.
+    GitResult branchHead(const QString& repository, const QString& branch) const;
+    GitResult merge(const QString& repository, const QString& branch) const;
+    GitResult continueMerge(const QString& repository) const;
+    GitResult abortMerge(const QString& repository) const;
+    // Reverts one commit on the current branch; `mainline` (1-based) picks the parent of a
+    // merge commit. Throws GitError when the commit or its files cannot be read.
+    GitResult revertCommit(const QString& repository, const QString& revision,
+                           std::optional<int> mainline = std::nullopt) const;
+    GitResult continueRevert(const QString& repository) const;
+    GitResult abortRevert(const QString& repository) const;
+    // Moves the current branch back to a commit of its own history; needs a clean tree.
+    GitResult rollbackToCommit(const QString& repository, const QString& revision) const;
+    // An annotated tag on HEAD.
+    GitResult createTag(const QString& repository, const QString& name,
+                        const QString& message) const;
+    // Pushes refs/tags/<name> and nothing else.
+    GitResult pushTag(const QString& repository, const QString& remote, const QString& tag) const;
+
+    // Guards, public for the other operations that rewrite files and for tests. Each returns
+    // nothing when the operation may go on, else the refusal to return.
+    std::optional<GitResult> operationGuard(const QString& repository, bool clean = false) const;
+    std::optional<GitResult> protectIgnored(const QString& repository,
+                                            const QStringList& paths) const;
+    // A refusal: exit code 1, stdErr the key's Russian text (or the key when it has none).
+    static GitResult operationFailure(const QString& key);
 
     // ---- Remotes -----------------------------------------------------------------------------
 

@@ -1,0 +1,92 @@
+// Diff of one working-tree file, and the synthetic preview of an untracked file.
+
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "git/GitTexts.h"
+#include "git/RunTogether.h"
+#include "platform/ProcessPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace corvant {
+
+GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
+                                 const QString& status,
+                                 const std::optional<QString>& oldPath) const {
+    if (status == QLatin1String("??"))
+        return GitFileDiff{QString(), untrackedFileDiff(repository, path), true};
+
+    QStringList paths{QStringLiteral("--"), path};
+    if (oldPath)
+        paths << *oldPath;
+    const QStringList common{QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
+                             QStringLiteral("--unified=3")};
+    const QStringList staged =
+        QStringList{QStringLiteral("diff"), QStringLiteral("--cached")} + common + paths;
+    const QStringList unstaged = QStringList{QStringLiteral("diff")} + common + paths;
+    const std::vector<GitResult> results = runTogether<GitResult>({
+        [&] { return git(repository, staged); },
+        [&] { return git(repository, unstaged); },
+    });
+    for (const GitResult& result : results) {
+        if (!result.ok()) {
+            const QString text = result.message();
+            throw GitError(text.isEmpty()
+                               ? engineText(QLatin1String(textKey::couldNotLoadTheFileDiff))
+                               : text);
+        }
+    }
+    return GitFileDiff{results.at(0).stdOut, results.at(1).stdOut, false};
+}
+
+QString GitService::untrackedFileDiff(const QString& repository, const QString& path) {
+    auto text = [](const char* key) { return engineText(QLatin1String(key)); };
+    const QString fullPath = platform::joinNative(repository, QDir::toNativeSeparators(path));
+    const QFileInfo info(fullPath);
+    if (info.isSymbolicLink())
+        return text(textKey::symbolicLinkTextDiffIsUnavailable);
+    if (!info.exists())
+        return text(textKey::theFileHasBeenMovedOrDeleted);
+    // Folders (a nested repository), pipes and devices are never opened: reading a pipe would
+    // block, and none of them has text to show.
+    if (!info.isFile())
+        return text(textKey::binaryFileTextDiffIsUnavailable);
+    if (info.size() > newFilePreviewBytes)
+        return text(textKey::theFileIsLargerThan1MBPreview);
+
+    QFile file(fullPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return text(textKey::theFileHasBeenMovedOrDeleted);
+    // One byte more than the limit tells a file that grew after the size check.
+    const QByteArray bytes = file.read(newFilePreviewBytes + 1);
+    if (bytes.size() > newFilePreviewBytes)
+        return text(textKey::theFileIsLargerThan1MBPreview);
+
+    // Stateless: a sequence cut off at the end of the file is an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    const QString content = decoder.decode(bytes);
+    if (decoder.hasError())
+        return text(textKey::binaryFileTextDiffIsUnavailable);
+    if (content.isEmpty())
+        return QString();
+
+    QStringList lines = content.split(u'\n');
+    if (content.endsWith(u'\n'))
+        lines.removeLast();
+    const qsizetype count = lines.size();
+
+    QStringList output{QStringLiteral("--- /dev/null"), QStringLiteral("+++ b/") + path,
+                       QStringLiteral("@@ -0,0 +1,%1 @@").arg(count)};
+    const qsizetype shown = std::min<qsizetype>(count, newFilePreviewLines);
+    for (qsizetype i = 0; i < shown; ++i)
+        output << QStringLiteral("+") + lines.at(i);
+    if (count > newFilePreviewLines)
+        output << text(textKey::previewLimitedTo1000Lines);
+    return output.join(u'\n');
+}
+
+} // namespace corvant

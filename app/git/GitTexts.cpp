@@ -1,0 +1,48 @@
+#include "git/GitTexts.h"
+
+#include <QHash>
+
+namespace corvant {
+
+namespace {
+
+const QHash<QString, QString>& texts() {
+    static const QHash<QString, QString> table = {
+        {QLatin1String(textKey::finishGitOperationFirst),
+         QStringLiteral("Сначала завершите или отмените текущую операцию Git.")},
+        {QLatin1String(textKey::cleanWorkingTreeRequired),
+         QStringLiteral("Сначала сделайте коммит или сохраните изменения в stash. Рабочая папка "
+                        "должна быть чистой.")},
+        {QLatin1String(textKey::resolveConflictsFirst),
+         QStringLiteral("Сначала разрешите конфликты.")},
+        {QLatin1String(textKey::ignoredFilesWouldBeOverwritten),
+         QStringLiteral("Операция отменена: она может перезаписать локальные игнорируемые файлы.")},
+        {QLatin1String(textKey::revertNeedsBranch),
+         QStringLiteral("Для revert переключитесь на локальную ветку.")},
+        {QLatin1String(textKey::chooseMergeParent),
+         QStringLiteral("Выберите основного родителя merge-коммита.")},
+        {QLatin1String(textKey::invalidCommit), QStringLiteral("Некорректный коммит.")},
+        {QLatin1String(textKey::theFileHasBeenMovedOrDeleted),
+         QStringLiteral("Файл уже перемещён или удалён.")},
+        {QLatin1String(textKey::symbolicLinkTextDiffIsUnavailable),
+         QStringLiteral("Символическая ссылка — текстовый diff недоступен.")},
+        {QLatin1String(textKey::theFileIsLargerThan1MBPreview),
+         QStringLiteral("Файл больше 1 МБ. Для безопасности предпросмотр большого нового файла "
+                        "отключён.")},
+        {QLatin1String(textKey::binaryFileTextDiffIsUnavailable),
+         QStringLiteral("Бинарный файл — текстовый diff недоступен.")},
+        {QLatin1String(textKey::previewLimitedTo1000Lines),
+         QStringLiteral("… предпросмотр ограничен 1000 строками")},
+        {QLatin1String(textKey::couldNotLoadTheFileDiff),
+         QStringLiteral("Не удалось получить diff файла.")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString engineText(const QString& key) {
+    return texts().value(key, key);
+}
+
+} // namespace corvant

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace corvant {
+
+// Texts the engine puts into results and previews. They are stored unlocalised: the catalogue
+// key's Russian text, which the shell's localisation maps back to the key when it shows them.
+namespace textKey {
+inline constexpr char finishGitOperationFirst[] = "finishGitOperationFirst";
+inline constexpr char cleanWorkingTreeRequired[] = "cleanWorkingTreeRequired";
+inline constexpr char resolveConflictsFirst[] = "resolveConflictsFirst";
+inline constexpr char ignoredFilesWouldBeOverwritten[] = "ignoredFilesWouldBeOverwritten";
+inline constexpr char revertNeedsBranch[] = "revertNeedsBranch";
+inline constexpr char chooseMergeParent[] = "chooseMergeParent";
+inline constexpr char invalidCommit[] = "invalidCommit";
+inline constexpr char theFileHasBeenMovedOrDeleted[] = "theFileHasBeenMovedOrDeleted";
+inline constexpr char symbolicLinkTextDiffIsUnavailable[] = "symbolicLinkTextDiffIsUnavailable";
+inline constexpr char theFileIsLargerThan1MBPreview[] = "theFileIsLargerThan1MBPreview";
+inline constexpr char binaryFileTextDiffIsUnavailable[] = "binaryFileTextDiffIsUnavailable";
+inline constexpr char previewLimitedTo1000Lines[] = "previewLimitedTo1000Lines";
+inline constexpr char couldNotLoadTheFileDiff[] = "couldNotLoadTheFileDiff";
+} // namespace textKey
+
+// The Russian text of a key; the key itself when the engine has no text for it.
+QString engineText(const QString& key);
+
+} // namespace corvant

@@ -1,0 +1,41 @@
+#include "git/OperationSupport.h"
+
+#include "git/GitService.h"
+
+namespace corvant::detail {
+
+GitResult readGit(const GitService& service, const QString& repository, const QStringList& args) {
+    GitRunOptions options;
+    options.optionalLocks = false;
+    return service.git(repository, args, options);
+}
+
+GitResult gitWithoutEditor(const GitService& service, const QString& repository,
+                           const QStringList& args) {
+    QProcessEnvironment env = service.gitEnvironment();
+    env.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
+    QStringList full{QStringLiteral("--literal-pathspecs"), QStringLiteral("-C"), repository};
+    full += args;
+    return service.runWith(repository, full, env, service.timeout,
+                           GitService::timeoutMessage(service.timeout));
+}
+
+QStringList splitNul(const QString& text) {
+    return text.split(QChar(0));
+}
+
+bool isConflictStatus(QStringView status) {
+    static const QStringList conflicted = {
+        QStringLiteral("DD"), QStringLiteral("AU"), QStringLiteral("UD"), QStringLiteral("UA"),
+        QStringLiteral("DU"), QStringLiteral("AA"), QStringLiteral("UU")};
+    return conflicted.contains(status);
+}
+
+bool ignoresCase(const GitService& service, const QString& repository) {
+    const GitResult result = readGit(
+        service, repository,
+        {QStringLiteral("config"), QStringLiteral("--bool"), QStringLiteral("core.ignorecase")});
+    return result.ok() && result.stdOut.trimmed() == QLatin1String("true");
+}
+
+} // namespace corvant::detail
