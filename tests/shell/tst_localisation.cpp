@@ -342,6 +342,16 @@ private slots:
         }
     }
 
+    void sectionLabelsAndVersionLine() {
+        for (Language language : allLanguages) {
+            for (QStringView key : {u"workspace", u"recentREPOSITORIES", u"currentPROJECT"}) {
+                const QString text = textOf(language, key);
+                QCOMPARE(text, text.toUpper());
+            }
+            QCOMPARE(textOf(language, u"corvantVersion"), u"Corvant  ·  0.6.0"_s);
+        }
+    }
+
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
         QCOMPARE(reverse.size(), 252);
@@ -447,6 +457,8 @@ private slots:
             << u"ru"_s << u"В индексе: 3 из 5"_s << u"В индексе: 3 из 5"_s;
         QTest::newRow("pattern is anchored at the end")
             << u"en"_s << u"В индексе: 3 из 5\n"_s << u"В индексе: 3 из 5\n"_s;
+        QTest::newRow("pattern group does not cross a carriage return")
+            << u"en"_s << u"Тег a\rb создан"_s << u"Тег a\rb создан"_s;
         QTest::newRow("pattern group does not cross a line break")
             << u"en"_s << u"Тег a\nb создан"_s << u"Тег a\nb создан"_s;
 
