@@ -668,7 +668,7 @@ private slots:
                 ok = ok && in(u"en"_s, u"Добавляю f" + QString::number(round) + u" в индекс…") ==
                                u"Staging f" + QString::number(round) + u'…';
                 ok = ok && in(u"uk"_s, u"mergeAborted"_s) == u"Злиття скасовано"_s;
-                ok = ok && !(englishActive() && ukrainianActive());
+                ok = ok && in(u"ru"_s, u"Нет upstream"_s) == u"Нет отслеживаемой ветки"_s;
             }
             return ok;
         });
