@@ -218,8 +218,9 @@ Language languageOf(const QLocale& locale) {
 
 QString localize(const QString& text, std::optional<bool> englishOverride,
                  std::optional<bool> ukrainianOverride) {
-    const bool ukrainian = ukrainianOverride.value_or(ukrainianActive());
-    const bool english = englishOverride.value_or(englishActive());
+    const Language active = activeLanguage(); // one read: both flags from the same moment
+    const bool ukrainian = ukrainianOverride.value_or(active == Language::Ukrainian);
+    const bool english = englishOverride.value_or(active == Language::English);
     const Language language = ukrainian ? Language::Ukrainian
                               : english ? Language::English
                                         : Language::Russian;
