@@ -1,4 +1,5 @@
 #include "platform/Display.h"
+#include "shell/AppController.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     window.resize(1280, 720);
     window.move(10, 10);
     window.show();
+    window.controller().initializeApp();
     return QApplication::exec();
 }

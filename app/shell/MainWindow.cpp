@@ -1,22 +1,186 @@
 #include "shell/MainWindow.h"
 
+#include "git/GitService.h"
+#include "shell/AppController.h"
+#include "shell/Dashboard.h"
+#include "shell/Sidebar.h"
+#include "shell/Ui.h"
+#include "shell/Welcome.h"
+
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace corvant {
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent) {
+MainWindow::MainWindow(AppController* controller, QWidget* parent)
+    : QMainWindow(parent)
+    , m_controller(controller ? controller : new AppController) {
+    m_controller->setParent(this);
     setObjectName(QStringLiteral("main-window"));
     setWindowTitle(QStringLiteral("Corvant"));
-    auto* placeholder = new QLabel(QStringLiteral("Corvant"), this);
+    buildCommands();
+
+    m_pages = new QStackedWidget(this);
+    auto* placeholder = ui::label(QStringLiteral("Corvant"), "display");
     placeholder->setObjectName(QStringLiteral("placeholder"));
-    placeholder->setTextFormat(Qt::PlainText);
     placeholder->setAlignment(Qt::AlignCenter);
-    QFont font = placeholder->font();
-    font.setPointSizeF(font.pointSizeF() * 2.5);
-    font.setWeight(QFont::DemiBold);
-    placeholder->setFont(font);
-    setCentralWidget(placeholder);
+    m_placeholder = placeholder;
+    m_pages->addWidget(m_placeholder);
+
+    m_scaffold = new QWidget(m_pages);
+    auto* scaffoldLayout = new QVBoxLayout(m_scaffold);
+    scaffoldLayout->setContentsMargins(0, 0, 0, 0);
+    scaffoldLayout->setSpacing(0);
+    m_appBar = new QWidget(m_scaffold);
+    m_appBar->setObjectName(QStringLiteral("app-bar"));
+    auto* barLayout = new QHBoxLayout(m_appBar);
+    barLayout->setContentsMargins(8, 6, 12, 6);
+    m_drawerButton = new QToolButton(m_appBar);
+    m_drawerButton->setText(QStringLiteral("☰"));
+    m_drawerButton->setProperty("kind", QStringLiteral("icon"));
+    connect(m_drawerButton, &QToolButton::clicked, this, [this] {
+        m_drawerOpen = !m_drawerOpen;
+        render();
+    });
+    barLayout->addWidget(m_drawerButton);
+    barLayout->addWidget(ui::label(QStringLiteral("Corvant"), "title"));
+    barLayout->addStretch();
+    scaffoldLayout->addWidget(m_appBar);
+
+    auto* body = new QWidget(m_scaffold);
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    m_sidebar = new Sidebar(*m_controller, m_commands, body);
+    bodyLayout->addWidget(m_sidebar);
+    m_content = new QStackedWidget(body);
+    m_welcome = new Welcome(*m_controller, m_commands, m_content);
+    m_dashboard = new Dashboard(*m_controller, m_commands, m_content);
+    m_content->addWidget(m_welcome);
+    m_content->addWidget(m_dashboard);
+    bodyLayout->addWidget(m_content, 1);
+    scaffoldLayout->addWidget(body, 1);
+    m_pages->addWidget(m_scaffold);
+    setCentralWidget(m_pages);
+
+    installShortcuts();
+    connect(m_controller, &AppController::stateChanged, this, &MainWindow::scheduleRender);
+    render();
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::isCompact(int width, double textScale) {
+    return width < 900 * std::clamp(textScale, 1.0, 1.5);
+}
+
+void MainWindow::buildCommands() {
+    AppController* c = m_controller;
+    const std::shared_ptr<GitService> git = c->gitShared();
+    m_commands.openFolder = [this, c] { c->pickRepository(this); };
+    m_commands.openRecent = [c](const QString& path) { c->openRepository(path, true); };
+    m_commands.removeRecent = [c](const QString& path) { c->removeRecentRepository(path); };
+    m_commands.refresh = [c] { c->refresh(); };
+    m_commands.commit = [c] { c->commit(); };
+    m_commands.toggleStage = [c](const GitChange& change, bool stage) {
+        c->toggleFileStage(change, stage);
+    };
+    m_commands.stageAll = [c, git] {
+        c->runAction(
+            QStringLiteral("stagingChanges"),
+            [git](const QString& repository) { return git->stageAll(repository); },
+            QStringLiteral("changesStaged"));
+    };
+    m_commands.unstageAll = [c, git] {
+        c->runAction(
+            QStringLiteral("unstagingChanges"),
+            [git](const QString& repository) { return git->unstageAll(repository); },
+            QStringLiteral("indexCleared"));
+    };
+    m_commands.checkout = [c, git](const QString& name) {
+        c->runAction(
+            QStringLiteral("switchingBranch"),
+            [git, name](const QString& repository) { return git->checkout(repository, name); },
+            QStringLiteral("branchSwitched"));
+    };
+    m_commands.continueRevert = [c, git] {
+        c->runAction(QStringLiteral("operationRunning"),
+                     [git](const QString& repository) { return git->continueRevert(repository); });
+    };
+}
+
+void MainWindow::installShortcuts() {
+    auto bind = [this](const QList<QKeySequence>& keys, const std::function<void()>& action) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            shortcut->setAutoRepeat(true);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    bind({QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::META | Qt::Key_O)},
+         [this] { m_commands.openFolder(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::META | Qt::Key_R)},
+         [this] { m_controller->refresh(); });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::META | Qt::Key_M)}, [this] {
+        if (!m_controller->snapshot())
+            return;
+        renderNow();
+        m_dashboard->commitField()->setFocus(Qt::ShortcutFocusReason);
+    });
+    bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+          QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter)},
+         [this] { m_controller->commit(); });
+}
+
+void MainWindow::scheduleRender() {
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_renderPending)
+            render();
+    });
+}
+
+void MainWindow::renderNow() {
+    render();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    render();
+}
+
+void MainWindow::render() {
+    m_renderPending = false;
+    const QLocale locale(m_controller->localeCode());
+    if (this->locale() != locale)
+        setLocale(locale);
+    if (!m_controller->startupReady()) {
+        m_pages->setCurrentWidget(m_placeholder);
+        return;
+    }
+    m_pages->setCurrentWidget(m_scaffold);
+    const bool compact = isCompact(width(), ui::textScale(this));
+    if (!compact)
+        m_drawerOpen = false;
+    m_appBar->setVisible(compact);
+    m_sidebar->setVisible(!compact || m_drawerOpen);
+    m_sidebar->render();
+    if (m_controller->snapshot()) {
+        m_content->setCurrentWidget(m_dashboard);
+        m_dashboard->render();
+    } else {
+        m_content->setCurrentWidget(m_welcome);
+        m_welcome->render();
+    }
 }
 
 } // namespace corvant

@@ -1,0 +1,197 @@
+#include "shell/Sidebar.h"
+
+#include "shell/AppController.h"
+#include "shell/Localisation.h"
+#include "shell/Ui.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+namespace {
+
+// The product mark: a rounded square with the brand gradient and a stylised branch.
+class LogoMark : public QWidget {
+public:
+    explicit LogoMark(QWidget* parent = nullptr)
+        : QWidget(parent) {
+        setFixedSize(38, 38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, width(), height());
+        gradient.setColorAt(0, QColor(0x9D, 0x8A, 0xFF));
+        gradient.setColorAt(1, QColor(0x70, 0x60, 0xDF));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradient);
+        p.drawRoundedRect(rect(), 10, 10);
+        QPen pen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(14, 9), QPointF(14, 29));
+        QPainterPath branch(QPointF(14, 23));
+        branch.cubicTo(QPointF(14, 17), QPointF(25, 19), QPointF(25, 13));
+        p.drawPath(branch);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(25, 12), 3, 3);
+        p.drawEllipse(QPointF(14, 29), 3, 3);
+    }
+};
+
+} // namespace
+
+Sidebar::Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_commands(commands) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(248);
+    setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    m_list = new QVBoxLayout(content);
+    m_list->setContentsMargins(14, 18, 14, 12);
+    m_list->setSpacing(4);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    auto* bottomHost = new QWidget(this);
+    m_bottom = new QVBoxLayout(bottomHost);
+    m_bottom->setContentsMargins(14, 6, 14, 14);
+    m_bottom->setSpacing(4);
+    outer->addWidget(bottomHost);
+    render();
+}
+
+QString Sidebar::repositoryName(const QString& path) {
+    QString unified = path;
+    unified.replace(u'\\', u'/');
+    const QStringList parts = unified.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.last();
+}
+
+QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, bool selected,
+                       const std::function<void()>& action, QWidget* trailing) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* button = new QToolButton(row);
+    button->setProperty("kind", QStringLiteral("nav"));
+    button->setProperty("selected", selected);
+    button->setText((icon.isEmpty() ? QString() : icon + QStringLiteral("  ")) +
+                    (verbatim ? text : localize(text, locale())));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(static_cast<bool>(action) && !m_controller.busy());
+    if (action)
+        connect(button, &QToolButton::clicked, button, [action] { action(); });
+    layout->addWidget(button, 1);
+    if (trailing)
+        layout->addWidget(trailing);
+    return row;
+}
+
+void Sidebar::render() {
+    ui::clearLayout(m_list);
+    ui::clearLayout(m_bottom);
+    const auto& snapshot = m_controller.snapshot();
+    const QLocale loc = locale();
+
+    auto* brand = new QWidget;
+    auto* brandRow = new QHBoxLayout(brand);
+    brandRow->setContentsMargins(4, 0, 0, 12);
+    brandRow->setSpacing(10);
+    brandRow->addWidget(new LogoMark(brand));
+    brandRow->addWidget(ui::label(QStringLiteral("Corvant"), "brand"));
+    brandRow->addStretch();
+    m_list->addWidget(brand);
+
+    m_list->addWidget(ui::label(localize(QStringLiteral("workspace"), loc), "section"));
+    m_list->addWidget(tile(QStringLiteral("▣"), QStringLiteral("repository"), false,
+                           snapshot.has_value(), m_commands.openFolder));
+    m_list->addWidget(tile(QStringLiteral("＋"), QStringLiteral("createRepository"), false, false,
+                           m_commands.createRepository));
+    m_list->addWidget(
+        tile(QStringLiteral("⇣"), QStringLiteral("clone"), false, false, m_commands.clone));
+    m_list->addWidget(tile(QStringLiteral("⌕"), QStringLiteral("projectSearch"), false, false,
+                           m_commands.projectSearch));
+
+    m_list->addSpacing(12);
+    m_list->addWidget(ui::label(localize(QStringLiteral("recentREPOSITORIES"), loc), "section"));
+    const QStringList& recent = m_controller.recentRepositories();
+    if (recent.isEmpty()) {
+        auto* hint = ui::label(
+            localize(QStringLiteral("recentlyOpenedProjectsWillAppearHere"), loc), "muted");
+        hint->setWordWrap(true);
+        m_list->addWidget(hint);
+    }
+    for (const QString& path : recent) {
+        auto* remove = new QToolButton;
+        remove->setObjectName(QStringLiteral("remove-recent:") + path);
+        remove->setText(QStringLiteral("✕"));
+        remove->setProperty("kind", QStringLiteral("icon"));
+        remove->setToolTip(localize(QStringLiteral("removeFromRecent"), loc));
+        remove->setEnabled(static_cast<bool>(m_commands.removeRecent));
+        const auto removeRecent = m_commands.removeRecent;
+        connect(remove, &QToolButton::clicked, remove, [removeRecent, path] {
+            if (removeRecent)
+                removeRecent(path);
+        });
+        const auto openRecent = m_commands.openRecent;
+        QWidget* row =
+            tile(QString(), repositoryName(path), true, snapshot && snapshot->path == path,
+                 openRecent ? std::function<void()>([openRecent, path] { openRecent(path); })
+                            : std::function<void()>(),
+                 remove);
+        row->setToolTip(path);
+        m_list->addWidget(row);
+    }
+
+    m_list->addSpacing(12);
+    m_list->addWidget(ui::label(localize(QStringLiteral("currentPROJECT"), loc), "section"));
+    if (!snapshot) {
+        auto* hint = ui::label(
+            localize(QStringLiteral("openAProjectFolderOrCloneARepository"), loc), "muted");
+        hint->setWordWrap(true);
+        m_list->addWidget(hint);
+    } else {
+        auto* box = new QFrame;
+        box->setProperty("tinted", true);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(12, 10, 12, 10);
+        boxLayout->setSpacing(2);
+        auto* name = ui::label(snapshot->name, "strong");
+        name->setToolTip(snapshot->path);
+        boxLayout->addWidget(name);
+        boxLayout->addWidget(ui::label(QStringLiteral("⎇ ") + snapshot->branch, "muted"));
+        boxLayout->addWidget(ui::label(
+            localize(QString::number(snapshot->branches.size()) + QStringLiteral(" веток  ·  ") +
+                         QString::number(snapshot->changes.size()) + QStringLiteral(" изменений"),
+                     loc),
+            "muted"));
+        m_list->addWidget(box);
+    }
+    m_list->addStretch();
+
+    m_bottom->addWidget(
+        tile(QStringLiteral("⚙"), QStringLiteral("settings"), false, false, m_commands.settings));
+    m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
+}
+
+} // namespace corvant

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+
+class QLayout;
+
+namespace corvant::ui {
+
+// Roles that the application style sheet gives a look: "muted", "error", "section", "title",
+// "subtitle", "mono", "strong".
+void setRole(QWidget* widget, const char* role);
+
+// A plain-text label; never interprets markup.
+QLabel* label(const QString& text, const char* role = nullptr, QWidget* parent = nullptr);
+
+// A rounded, bordered surface ("card" in the style sheet).
+QFrame* card(QWidget* parent = nullptr);
+
+// A button bound to an action; disabled when the action is missing or `enabled` is false.
+// `kind`: "filled", "tonal", "outlined", "text" (style sheet property).
+QPushButton* button(const QString& text, const std::function<void()>& action, bool enabled = true,
+                    const char* kind = "outlined", QWidget* parent = nullptr);
+
+// Deletes every item and widget of a layout.
+void clearLayout(QLayout* layout);
+
+// The text-scale factor of the interface, clamped to 1.0 … 1.5.
+double textScale(const QWidget* widget);
+
+} // namespace corvant::ui

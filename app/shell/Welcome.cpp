@@ -1,0 +1,95 @@
+#include "shell/Welcome.h"
+
+#include "shell/AppController.h"
+#include "shell/Localisation.h"
+#include "shell/Ui.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_commands(commands) {
+    setObjectName(QStringLiteral("welcome"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* centre = new QHBoxLayout(page);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(590);
+    m_column = new QVBoxLayout(column);
+    m_column->setSpacing(14);
+    centre->addStretch();
+    centre->addWidget(column, 1);
+    centre->addStretch();
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    render();
+}
+
+void Welcome::render() {
+    ui::clearLayout(m_column);
+    const QLocale loc = locale();
+    const bool busy = m_controller.busy();
+    m_column->addStretch();
+
+    auto* icon = ui::label(QStringLiteral("⎇"), "hero");
+    icon->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(icon);
+    auto* title = ui::label(localize(QStringLiteral("gitMadeClearer"), loc), "display");
+    title->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(title);
+    auto* lead = ui::label(
+        localize(QStringLiteral("openALocalProjectAndManageBranchesChanges"), loc), "muted");
+    lead->setAlignment(Qt::AlignCenter);
+    lead->setWordWrap(true);
+    m_column->addWidget(lead);
+
+    QFrame* box = ui::card();
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(24, 22, 24, 22);
+    boxLayout->setSpacing(10);
+    boxLayout->addWidget(ui::label(localize(QStringLiteral("openALocalRepository"), loc), "title"));
+    auto* explain = ui::label(
+        localize(QStringLiteral("chooseTheProjectRootFolderCorvantWillCheck"), loc), "muted");
+    explain->setWordWrap(true);
+    boxLayout->addWidget(explain);
+    QPushButton* open = ui::button(
+        localize(busy ? QStringLiteral("connecting") : QStringLiteral("chooseRepositoryFolder"),
+                 loc),
+        m_commands.openFolder, !busy, "filled");
+    open->setObjectName(QStringLiteral("welcome-open"));
+    boxLayout->addWidget(open);
+    auto* row = new QHBoxLayout;
+    row->addWidget(ui::button(localize(QStringLiteral("cloneFromURL"), loc), m_commands.clone,
+                              !busy, "outlined"));
+    row->addWidget(ui::button(localize(QStringLiteral("createRepository"), loc),
+                              m_commands.createRepository, !busy, "text"));
+    row->addStretch();
+    boxLayout->addLayout(row);
+    m_column->addWidget(box);
+
+    if (!m_controller.statusMessage().isEmpty()) {
+        auto* status = ui::label(localize(m_controller.statusMessage(), loc),
+                                 m_controller.statusIsError() ? "error" : "muted");
+        status->setObjectName(QStringLiteral("welcome-status"));
+        status->setAlignment(Qt::AlignCenter);
+        status->setWordWrap(true);
+        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_column->addWidget(status);
+    }
+    auto* footer =
+        ui::label(localize(QStringLiteral("gitMustBeInstalledAndAvailableInPATH"), loc), "muted");
+    footer->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(footer);
+    m_column->addStretch();
+}
+
+} // namespace corvant
