@@ -50,14 +50,14 @@ private slots:
         repo.git(
             {QStringLiteral("mv"), QStringLiteral("old name.txt"), QStringLiteral("new name.txt")});
         repo.git({QStringLiteral("mv"), QStringLiteral("other.txt"), QStringLiteral("moved.txt")});
-        QCOMPARE(status(repo), QStringLiteral("R  old name.txt -> new name.txt\n"
-                                              "R  other.txt -> moved.txt\n"));
+        QCOMPARE(status(repo), QStringLiteral("R  other.txt -> moved.txt\n"
+                                              "R  \"old name.txt\" -> \"new name.txt\"\n"));
 
         const GitResult result = m_git.unstageFile(repo.path(), QStringLiteral("new name.txt"));
         QVERIFY2(result.ok(), qPrintable(result.message()));
         // The deletion of the old path is unstaged with the addition; the other rename stays.
-        QCOMPARE(status(repo), QStringLiteral(" D \"old name.txt\"\n"
-                                              "R  other.txt -> moved.txt\n"
+        QCOMPARE(status(repo), QStringLiteral("R  other.txt -> moved.txt\n"
+                                              " D \"old name.txt\"\n"
                                               "?? \"new name.txt\"\n"));
     }
 
