@@ -12,7 +12,9 @@ namespace corvant {
 namespace {
 
 bool isHexRevision(const QString& text) {
-    static const QRegularExpression hexRevision(QStringLiteral("^[0-9a-fA-F]{4,64}$"));
+    // Anchored at the very end: "$" would also accept a final line feed.
+    static const QRegularExpression hexRevision(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-fA-F]{4,64}")));
     return hexRevision.match(text).hasMatch();
 }
 

@@ -1,6 +1,8 @@
 #include "support/RepoFixture.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,7 @@ QTemporaryDir& sandbox() {
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 void isolateEnvironment() {
     QTemporaryDir& dir = sandbox();
@@ -63,8 +65,7 @@ QString makeFakeGitFolder(const QString& parent) {
 
 RepoFixture::RepoFixture(bool initialise) {
     if (initialise)
-        git({QStringLiteral("init"), QStringLiteral("--initial-branch=main"),
-             QStringLiteral("-q")});
+        git({QStringLiteral("init"), QStringLiteral("--initial-branch=main"), QStringLiteral("-q")});
 }
 
 QString RepoFixture::filePath(const QString& relative) const {
@@ -73,8 +74,7 @@ QString RepoFixture::filePath(const QString& relative) const {
 
 QString RepoFixture::git(const QStringList& args) {
     // Each run gets a later date, so history order is stable and meaningful.
-    const QDateTime when =
-        QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC).addSecs(60 * ++m_tick);
+    const QDateTime when = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC).addSecs(60 * ++m_tick);
     const QString date = when.toString(Qt::ISODate);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GIT_AUTHOR_DATE"), date);
@@ -143,7 +143,60 @@ void RepoFixture::makeConflict(const QString& relative) {
     commitFile(relative, "theirs\n", QStringLiteral("theirs"));
     git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
     commitFile(relative, "ours\n", QStringLiteral("ours"));
-    git({QStringLiteral("merge"), QStringLiteral("feature")}); // stops with a conflict
+    git({QStringLiteral("merge"), QStringLiteral("feature")});  // stops with a conflict
 }
 
-} // namespace corvant::test
+QString RepoFixture::state() const {
+    auto run = [this](const QStringList& args) {
+        QProcess process;
+        process.setWorkingDirectory(path());
+        process.start(QStringLiteral("git"), args);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput()).replace(QChar(0), u'|');
+    };
+    QStringList parts;
+    parts << QStringLiteral("HEAD: ") + QString::fromUtf8(read(QStringLiteral(".git/HEAD")));
+    parts << QStringLiteral("refs: ") + run({QStringLiteral("for-each-ref"),
+                                             QStringLiteral("--format=%(refname) %(objectname)")});
+    parts << QStringLiteral("index: ") +
+                 run({QStringLiteral("ls-files"), QStringLiteral("--stage")});
+    parts << QStringLiteral("status: ") +
+                 run({QStringLiteral("status"), QStringLiteral("--porcelain=v1"),
+                      QStringLiteral("-z"), QStringLiteral("--untracked-files=all"),
+                      QStringLiteral("--ignored")});
+    for (const char* marker : {"MERGE_HEAD", "REVERT_HEAD", "CHERRY_PICK_HEAD", "sequencer",
+                               "rebase-merge", "rebase-apply"}) {
+        const QString name = QLatin1String(marker);
+        if (QFileInfo::exists(filePath(QStringLiteral(".git/") + name)))
+            parts << QStringLiteral("marker: ") + name;
+    }
+    QStringList files;
+    QDirIterator it(path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QString gitFolder = filePath(QStringLiteral(".git")) + u'/';
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.startsWith(gitFolder))
+            continue;
+        const QFileInfo info = it.fileInfo();
+        QString what;
+        if (info.isSymLink()) {
+            what = QStringLiteral("link to ") + info.symLinkTarget();
+        } else if (!info.isFile()) {
+            what = QStringLiteral("special"); // never opened: a pipe would block
+        } else {
+            QFile content(file);
+            const QByteArray bytes =
+                content.open(QIODevice::ReadOnly) ? content.readAll() : QByteArray();
+            what = QString::fromLatin1(
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        }
+        files << QDir(path()).relativeFilePath(file) + u' ' + what;
+    }
+    files.sort();
+    parts << QStringLiteral("files: ") + files.join(u'\n');
+    return parts.join(u'\n');
+}
+
+}  // namespace corvant::test

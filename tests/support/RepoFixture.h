@@ -48,6 +48,11 @@ public:
     // conflict. The current branch is "main" afterwards.
     void makeConflict(const QString& relative = QStringLiteral("conflict.txt"));
 
+    // Everything an operation that was refused must leave as it was: HEAD, every ref, the
+    // index, the status (untracked and ignored files included), the files that mark an
+    // unfinished operation, and the content of every file of the working tree.
+    QString state() const;
+
 private:
     QTemporaryDir m_dir;
     int m_lastExitCode = 0;
