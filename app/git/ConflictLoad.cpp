@@ -75,7 +75,7 @@ QString GitService::conflictFile(const QString& repository, const QString& relat
         if (last ? !info.isFile() : !info.isDir())
             throw ConflictException(conflictKind::unsupported);
     }
-    return current;
+    return root + u'/' + relative;
 }
 
 std::optional<QByteArray> GitService::conflictWorkingBytes(const QString& file) {
