@@ -125,15 +125,17 @@ QString RepositoryTemplates::gitignore(const QString& name) {
     throw TemplateArgumentError(invalidArgument(QStringLiteral("gitignore"), name));
 }
 
-StarterFiles RepositoryTemplates::files(const Options& options) {
+StarterFiles RepositoryTemplates::files(const QString& copyrightHolder,
+                                        const std::optional<QString>& gitignoreName,
+                                        const std::optional<QString>& licenseId,
+                                        const QString& repositoryPath, bool includeReadme) {
     StarterFiles files;
-    if (options.includeReadme)
-        files.append({QStringLiteral("README.md"), readme(options.repositoryPath)});
-    if (options.license)
-        files.append(
-            {QStringLiteral("LICENSE"), license(*options.license, options.copyrightHolder)});
-    if (options.gitignore)
-        files.append({QStringLiteral(".gitignore"), gitignore(*options.gitignore)});
+    if (includeReadme)
+        files.append({QStringLiteral("README.md"), readme(repositoryPath)});
+    if (licenseId)
+        files.append({QStringLiteral("LICENSE"), license(*licenseId, copyrightHolder)});
+    if (gitignoreName)
+        files.append({QStringLiteral(".gitignore"), gitignore(*gitignoreName)});
     return files;
 }
 

@@ -31,18 +31,14 @@ public:
 // Contents of the starter files a new repository can get.
 class RepositoryTemplates {
 public:
-    struct Options {
-        QString copyrightHolder;
-        std::optional<QString> gitignore; // a name of gitignoreNames()
-        std::optional<QString> license;   // an id of licenseIds()
-        QString repositoryPath;           // the README is titled after its last folder
-        bool includeReadme = false;
-    };
-
-    // The requested files: README.md, LICENSE, .gitignore, each only when asked for. Throws
-    // TemplateArgumentError for an unknown licence or template, or a holder that is empty or
-    // not a single line.
-    static StarterFiles files(const Options& options);
+    // The requested files: README.md (titled after the last folder of `repositoryPath`),
+    // LICENSE (`license` an id of licenseIds()), .gitignore (`gitignore` a name of
+    // gitignoreNames()), each only when asked for. Throws TemplateArgumentError for an unknown
+    // licence or template, or a holder that is empty or not a single line.
+    static StarterFiles files(const QString& copyrightHolder,
+                              const std::optional<QString>& gitignore,
+                              const std::optional<QString>& license, const QString& repositoryPath,
+                              bool includeReadme);
 
     static QStringList licenseIds();
     // The .gitignore templates, in the order they are offered.
