@@ -1,9 +1,12 @@
 #pragma once
 
 #include "git/CommitRecords.h"
+#include "git/ConflictFile.h"
 #include "git/GitFileDiff.h"
+#include "git/GitInit.h"
 #include "git/GitResult.h"
 #include "git/RepositorySnapshot.h"
+#include "git/RepositoryTemplates.h"
 
 #include <QMap>
 #include <QMutex>
@@ -151,7 +154,38 @@ public:
 
     // ---- Conflicts ---------------------------------------------------------------------------
 
+    // Absolute path of `relative` inside `repository`, checked: throws ConflictException
+    // "unsafe" for a path that could leave the repository or reach .git, "unsupported" for a
+    // symbolic link on the way, a non-folder where a folder is needed or a non-file at the end.
+    static QString conflictFile(const QString& repository, const QString& relative);
+    // The file's bytes, or nothing when it does not exist; throws ConflictException "large"
+    // past 1 MiB (checked while reading) and "read" when it cannot be read.
+    static std::optional<QByteArray> conflictWorkingBytes(const QString& file);
+    // Reads the index versions and the working file of one conflicted path; throws
+    // ConflictException.
+    ConflictFile loadConflict(const QString& repository, const QString& relative) const;
+    // Writes `bytes` (nothing: deletes the file) as the resolution of `loaded`, only when the
+    // conflict and the working file are still as loaded, and stages it; `mode` ("100644" or
+    // "100755"), when given, is also set in the index. Exit code 0, or 1 with a failure kind
+    // (conflictKind) as stderr.
+    GitResult resolveConflict(const QString& repository, const ConflictFile& loaded,
+                              const std::optional<QByteArray>& bytes,
+                              const std::optional<QString>& mode) const;
+
     // ---- Initialisation and identity ---------------------------------------------------------
+
+    // Creates a repository in `path` (made with its missing parents) on `branch`, writes the
+    // starter files and, when asked, makes the first commit. Everything that can be refused is
+    // refused before anything is written (a GitResult); once `git init` ran the outcome is a
+    // GitInitResult, whose failure means the repository exists but setup did not finish.
+    InitRepositoryResult initRepository(const QString& path, const QString& branch,
+                                        const StarterFiles& files,
+                                        bool createInitialCommit) const;
+    // Reads user.name and user.email from the global configuration; throws GitError when git
+    // fails for another reason than an unset value.
+    GitIdentity globalIdentity() const;
+    // Sets the global user.name and user.email after checking them.
+    GitResult configureGlobalIdentity(const QString& name, const QString& email) const;
 
 private:
     GitResult runProgram(const QString& program, const QString& workingDirectory,
