@@ -68,11 +68,14 @@ QJsonObject customJson() {
     return json;
 }
 
+// Invalid results met by read() in the current test function; cleanup() fails on any.
+QStringList problems;
+
 TilingShortcuts read(const QJsonObject& json) {
     const TilingShortcuts shortcuts = TilingShortcuts::fromJson(json);
     const QString problem = test::shortcutsProblem(shortcuts);
     if (!problem.isEmpty())
-        qWarning("invalid result: %s", qPrintable(problem));
+        problems << problem;
     return shortcuts;
 }
 
@@ -82,6 +85,12 @@ class TilingShortcutsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() {
+        const QString found = problems.join(QStringLiteral("; "));
+        problems.clear();
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+    }
+
     void defaults() {
         const TilingShortcuts s;
         QCOMPARE(test::shortcutsProblem(s), QString());
