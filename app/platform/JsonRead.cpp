@@ -12,9 +12,14 @@ std::optional<qint64> integer(const QJsonValue& value) {
     if (!value.isDouble())
         return std::nullopt;
     const QVariant variant = value.toVariant();
-    if (variant.typeId() != QMetaType::LongLong)
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    // Qt's parser already stores most integral numbers as integers; the rest must be whole
+    // and inside the 64-bit range.
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) >= 0x1p63)
         return std::nullopt;
-    return variant.toLongLong();
+    return static_cast<qint64>(number);
 }
 
 std::optional<double> finiteNumber(const QJsonValue& value) {

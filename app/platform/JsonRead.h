@@ -8,7 +8,8 @@ namespace corvant::json {
 
 // Lenient readers for single JSON members: each gives nothing when the value has another type.
 
-// An integer: a JSON number written without fraction or exponent that fits in 64 bits.
+// An integer: a JSON number with a whole value that fits in 64 bits. Qt's parser does not keep
+// "5.0" apart from "5", so both count.
 std::optional<qint64> integer(const QJsonValue& value);
 
 // Any finite number.
