@@ -129,8 +129,13 @@ QList<GitBranch> branches(QStringView output) {
         if (line.trimmed().isEmpty())
             return;
         const auto fields = splitFields<3>(line, u'\0');
+        const QStringView name = (fields.count >= 2 ? fields.at[1] : line).trimmed();
+        // "(HEAD detached at 1a2b3c4)", "(no branch, rebasing x)": HEAD itself, not a branch.
+        // Ref names cannot hold spaces, so no real branch looks like this.
+        if (name.startsWith(u'(') && name.contains(u' '))
+            return;
         GitBranch branch;
-        branch.name = (fields.count >= 2 ? fields.at[1] : line).trimmed().toString();
+        branch.name = name.toString();
         branch.current = fields.at[0].trimmed() == u"*";
         if (fields.count >= 3) {
             const QStringView upstream = fields.at[2].trimmed();

@@ -40,7 +40,8 @@ struct TopLevel {
     QString name;
 };
 
-// `git branch --format=<branchFormat>` output.
+// `git branch --format=<branchFormat>` output. The entry git lists for a detached HEAD is
+// not a branch and is left out.
 QList<GitBranch> branches(QStringView output);
 // `git status --porcelain=v1 --branch -z` output.
 StatusSummary status(QStringView output);

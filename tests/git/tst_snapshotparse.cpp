@@ -118,6 +118,11 @@ private slots:
         };
         QCOMPARE(parse::branches(output), expected);
         QCOMPARE(parse::branches(QStringLiteral("\n\n")), QList<GitBranch>());
+        // What git lists for a detached HEAD, during a rebase or a bisect, is not a branch;
+        // a branch whose name merely starts with a parenthesis is.
+        const QList<GitBranch> detached = parse::branches(
+            nul("*\0(HEAD detached at 1a2b3c4)\0\n \0(no branch, rebasing main)\0\n \0(x)\0\n"));
+        QCOMPARE(detached, (QList<GitBranch>{{u"(x)"_s, false, false, std::nullopt}}));
         QVERIFY(parse::branches(nul(" \0remotes/origin/x\0")).first().remote);
     }
 
