@@ -39,6 +39,8 @@ QStringList changeLines(const RepositorySnapshot& snapshot) {
     return lines;
 }
 
+const QByteArray kLongText = QByteArray("line of text\n").repeated(40);
+
 QStringList hashesOf(const QList<GitGraphRow>& rows) {
     QStringList hashes;
     for (const GitGraphRow& row : rows)
@@ -111,8 +113,9 @@ private slots:
         const GitGraphRow& top = snapshot.graph.first();
         QCOMPARE(top.parents, (QStringList{second, side}));
         QCOMPARE(top.decoration, u"(HEAD -> main, tag: v1.10)"_s);
-        QCOMPARE(top.date->toUTC(), QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)
-                                        .addSecs(top.date->toUTC().time().minute() * 60));
+        QCOMPARE(*top.date,
+                 QDateTime::fromString(repo.git({u"log"_s, u"-1"_s, u"--format=%aI"_s}).trimmed(),
+                                       Qt::ISODate));
         QCOMPARE(snapshot.graph.last().hash, first);
         QVERIFY(snapshot.graph.last().parents.isEmpty());
 
@@ -160,9 +163,11 @@ private slots:
             << QStringList{u"x?y"_s, u"dir with space/f *.txt"_s, u"-dash"_s}
             << QStringList{u"D |[ab]"_s, u"??|-dash"_s, u"??|[ab]"_s,
                            u"??|dir with space/f *.txt"_s, u"??|x?y"_s};
-        QTest::newRow("staged copy is not a rename")
-            << QStringList{u"src.txt"_s} << QStringList{u"add|copy.txt"_s}
-            << QStringList{u"copy.txt"_s} << QStringList{u"A |copy.txt"_s};
+        // With copy detection on, a staged copy names its source like a rename does.
+        QTest::newRow("staged copy") << QStringList{u"src.txt"_s}
+                                     << QStringList{u"config|status.renames|copies"_s, u"add|-A"_s}
+                                     << QStringList{u"copy.txt"_s, u"src.txt"_s}
+                                     << QStringList{u"C |copy.txt|src.txt"_s, u"M |src.txt"_s};
         QTest::newRow("cyrillic name")
             << QStringList() << QStringList() << QStringList{u"файл.txt"_s}
             << QStringList{u"??|файл.txt"_s};
@@ -174,11 +179,13 @@ private slots:
         RepoFixture repo;
         repo.commitFile(u"base.txt"_s, "base\n", u"base"_s);
         for (const QString& file : files)
-            repo.write(file, "content of " + file.toUtf8() + "\n");
+            repo.write(file, kLongText);
         if (!files.isEmpty())
             repo.commit(u"files"_s);
+        // Untracked files get the committed content of src.txt plus a line, so a copy of it
+        // is detectable and src.txt itself counts as modified.
         for (const QString& file : untracked)
-            repo.write(file, "new " + file.toUtf8() + "\n");
+            repo.write(file, kLongText + "extra\n");
         for (const QString& command : commands) {
             repo.git(QStringList{u"--literal-pathspecs"_s} + command.split(u'|'));
             QCOMPARE(repo.lastExitCode(), 0);
