@@ -42,7 +42,7 @@ QString helpText() {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool registerCommand(Command command) {
     QString name = command.name;
@@ -85,7 +85,7 @@ bool takeFlag(QStringList& args, const QString& name) {
     return true;
 }
 
-}  // namespace corvant::probe
+} // namespace corvant::probe
 
 int main(int argc, char** argv) {
     using namespace corvant;

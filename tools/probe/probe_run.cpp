@@ -29,7 +29,6 @@ const bool registered = registerCommand(
      QStringLiteral("runs git with the arguments in the folder and prints the result"),
      runCommand});
 
-}  // namespace
+} // namespace
 
-}  // namespace corvant::probe
-
+} // namespace corvant::probe
