@@ -71,6 +71,21 @@ QStringList splitWhitespace(QStringView text) {
     return parts;
 }
 
+// The status letters as a shared text: the common pairs are made once, so a status of many
+// files does not allocate a two-letter string per entry.
+QString statusCode(QStringView code) {
+    static const QString common[] = {
+        QStringLiteral("??"), QStringLiteral(" M"), QStringLiteral("M "), QStringLiteral("MM"),
+        QStringLiteral("A "), QStringLiteral("AM"), QStringLiteral(" D"), QStringLiteral("D "),
+        QStringLiteral("R "), QStringLiteral("RM"), QStringLiteral("UU"), QStringLiteral(" T"),
+    };
+    for (const QString& known : common) {
+        if (known == code)
+            return known;
+    }
+    return code.toString();
+}
+
 } // namespace
 
 QString branchFormat() {
@@ -199,7 +214,7 @@ StatusSummary status(QStringView output) {
         }
         GitChange change;
         const QStringView code = entry.first(2);
-        change.status = code.toString();
+        change.status = statusCode(code);
         change.path = entry.sliced(3).toString();
         ++i;
         if (code.contains(u'R') || code.contains(u'C')) {
