@@ -19,26 +19,25 @@ export GIT_OPTIONAL_LOCKS=0 GIT_TERMINAL_PROMPT=0
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, no process start
 # Each git in a session of its own, as the program starts them: with the kernel's automatic
 # scheduling groups, a session is what gets a fair share of a busy machine's processors.
-g() { setsid -w git --literal-pathspecs -C "$repo" "$@" >/dev/null 2>&1 || true; }
+# Commands are written out (no wrapper function), so the shell adds one fork per run.
+G=(setsid -w git --literal-pathspecs -C)
 
 shell_once() {
-    local t0 t1 t2 t3
+    local t0 t3
     t0=$(now)
-    g rev-parse --is-inside-work-tree
-    t1=$(now)
-    g branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)' &
-    g status --porcelain=v1 --branch --untracked-files=all -z &
-    g log --all --topo-order -n 5 --date=iso-strict '--format=%H%x00%s%x00%an%x00%aI' &
-    g remote -v &
-    g tag --list --sort=-version:refname '--format=%(refname:short)%00%(objectname:short)%00%(contents:subject)' &
-    g rev-parse --show-toplevel &
-    g log --all --reflog --topo-order --decorate --color=never --date=short \
-        '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' --ignore-missing -n 60 &
+    "${G[@]}" "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1
+    "${G[@]}" "$repo" branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)' >/dev/null 2>&1 &
+    "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
+    "${G[@]}" "$repo" log --all --topo-order -n 5 --date=iso-strict '--format=%H%x00%s%x00%an%x00%aI' >/dev/null 2>&1 &
+    "${G[@]}" "$repo" remote -v >/dev/null 2>&1 &
+    "${G[@]}" "$repo" tag --list --sort=-version:refname '--format=%(refname:short)%00%(objectname:short)%00%(contents:subject)' >/dev/null 2>&1 &
+    "${G[@]}" "$repo" rev-parse --show-toplevel >/dev/null 2>&1 &
+    "${G[@]}" "$repo" log --all --reflog --topo-order --decorate --color=never --date=short \
+        '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' --ignore-missing -n 60 >/dev/null 2>&1 &
     wait
-    t2=$(now)
-    g symbolic-ref --quiet --short HEAD
-    g rev-parse --verify MERGE_HEAD
-    g rev-parse --verify REVERT_HEAD
+    "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 || :
+    "${G[@]}" "$repo" rev-parse --verify MERGE_HEAD >/dev/null 2>&1 || :
+    "${G[@]}" "$repo" rev-parse --verify REVERT_HEAD >/dev/null 2>&1 || :
     t3=$(now)
     echo "$(( (t3 - t0) / 1000 )).$(( (t3 - t0) % 1000 / 100 ))"
 }

@@ -123,16 +123,9 @@ RepositorySnapshot GitService::load(const QString& path, const QStringList& extr
     step.restart();
     const std::vector<GitResult> results = runTogether(jobs);
     spent.parallelMs = millisecondsOf(step);
-    const GitResult& branchRun = results[0];
-    const GitResult& statusRun = results[1];
 
-    if (!branchRun.ok() || !statusRun.ok()) {
-        // The failed run speaks; status first, as it also carries the non-UTF-8 stop.
-        const QString statusMessage = statusRun.ok() ? QString() : statusRun.message();
-        throw GitError(!statusMessage.isEmpty() ? statusMessage
-                       : !branchRun.ok()        ? branchRun.message()
-                                                : statusRun.message());
-    }
+    if (const std::optional<QString> failure = parse::listingFailure(results[0], results[1]))
+        throw GitError(*failure);
 
     // Parsing overlaps the three short runs that follow; neither needs the other.
     std::future<RepositorySnapshot> parsing = std::async(std::launch::async, [&] {

@@ -138,6 +138,15 @@ std::optional<QDateTime> isoDate(QStringView text) {
     return parsed;
 }
 
+std::optional<QString> listingFailure(const GitResult& branches, const GitResult& status) {
+    if (branches.ok() && status.ok())
+        return std::nullopt;
+    const QString statusMessage = status.ok() ? QString() : status.message();
+    if (!statusMessage.isEmpty() || branches.ok())
+        return statusMessage;
+    return branches.message();
+}
+
 QList<GitBranch> branches(QStringView output) {
     QList<GitBranch> result;
     forEachPiece(output, u'\n', [&](QStringView line) {

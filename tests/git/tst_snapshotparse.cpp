@@ -241,6 +241,39 @@ private slots:
         QTEST(top.name, "name");
     }
 
+    void listingFailure_data() {
+        QTest::addColumn<int>("branchCode");
+        QTest::addColumn<QString>("branchError");
+        QTest::addColumn<int>("statusCode");
+        QTest::addColumn<QString>("statusError");
+        QTest::addColumn<QString>("expected"); // "<none>": no failure
+        QTest::newRow("both succeed") << 0 << "" << 0 << ""
+                                      << "<none>";
+        QTest::newRow("status fails") << 0 << "" << 128 << "fatal: status"
+                                      << "fatal: status";
+        QTest::newRow("both fail: status speaks")
+            << 129 << "fatal: branch" << 128 << "fatal: status"
+            << "fatal: status";
+        QTest::newRow("both fail, status silent") << 129 << "fatal: branch" << 128 << "  "
+                                                  << "fatal: branch";
+        // The status listing of a successful run is not an error text.
+        QTest::newRow("only the branch listing fails") << 129 << "fatal: branch" << 0 << ""
+                                                       << "fatal: branch";
+    }
+    void listingFailure() {
+        QFETCH(int, branchCode);
+        QFETCH(QString, branchError);
+        QFETCH(int, statusCode);
+        QFETCH(QString, statusError);
+        QFETCH(QString, expected);
+        GitResult branches{u"*\0main\0\n"_s, branchError, branchCode, false, std::nullopt};
+        // A failed run printed nothing on its standard output.
+        GitResult status{statusCode ? QString() : nul("## main\0?? file\0"), statusError,
+                         statusCode, false, std::nullopt};
+        const std::optional<QString> failure = parse::listingFailure(branches, status);
+        QCOMPARE(failure.value_or(u"<none>"_s), expected);
+    }
+
     void fullHash() {
         QVERIFY(parse::isFullHash(kHash1));
         QVERIFY(!parse::isFullHash(kHash1.toUpper()));
