@@ -71,14 +71,19 @@ RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QStrin
 
 } // namespace
 
-RepositorySnapshot GitService::load(const QString& path, const QStringList& extraGraphRevisions,
+RepositorySnapshot GitService::load(const QString& requested,
+                                    const QStringList& extraGraphRevisions,
                                     SnapshotTiming* timing) const {
     QElapsedTimer total;
     total.start();
     SnapshotTiming spent;
 
-    if (!QFileInfo(path).isDir())
-        throw GitError(kFolderNotFound + path);
+    const QFileInfo folder(requested);
+    if (!folder.isDir())
+        throw GitError(kFolderNotFound + requested);
+    // git runs in the folder and is also given it with -C, so a relative path would be taken
+    // twice; it is made absolute first.
+    const QString path = folder.absoluteFilePath();
 
     // Reads only: never take index.lock, so a refresh cannot make the user's own git fail.
     GitRunOptions read;
@@ -131,7 +136,7 @@ RepositorySnapshot GitService::load(const QString& path, const QStringList& extr
     std::future<RepositorySnapshot> parsing = std::async(std::launch::async, [&] {
         QElapsedTimer own;
         own.start();
-        RepositorySnapshot parsed = parseRuns(results, path);
+        RepositorySnapshot parsed = parseRuns(results, requested);
         spent.parseMs = millisecondsOf(own);
         return parsed;
     });

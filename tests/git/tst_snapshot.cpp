@@ -296,6 +296,15 @@ private slots:
         QCOMPARE(snapshot.path, QDir(repo.path()).canonicalPath());
         QCOMPARE(snapshot.name, QFileInfo(snapshot.path).fileName());
         QCOMPARE(snapshot.branch, u"main"_s);
+
+        // A relative folder works from the current folder.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(repo.path()));
+        const RepositorySnapshot relative = m_git.load(u"deep"_s);
+        const QList<GitCommit> history = m_git.loadHistory(u"deep/er"_s, 5, 0);
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(relative.path, snapshot.path);
+        QCOMPARE(history.size(), 1);
     }
 
     void folderErrors() {
