@@ -36,9 +36,12 @@ GraphLayout::GraphLayout(const QList<GitGraphRow>& rows) {
     // Slots hold row indices instead of hashes: a commit's identity is its first row.
     QHash<QStringView, int> index;
     index.reserve(rows.size());
+    std::vector<int> identity(static_cast<std::size_t>(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!index.contains(QStringView(rows[i].hash)))
-            index.insert(QStringView(rows[i].hash), static_cast<int>(i));
+        auto found = index.find(QStringView(rows[i].hash));
+        if (found == index.end())
+            found = index.insert(QStringView(rows[i].hash), static_cast<int>(i));
+        identity[static_cast<std::size_t>(i)] = found.value();
     }
 
     std::vector<int> waiting;
@@ -48,7 +51,7 @@ GraphLayout::GraphLayout(const QList<GitGraphRow>& rows) {
 
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const GitGraphRow& row = rows[r];
-        const int self = index.value(QStringView(row.hash));
+        const int self = identity[static_cast<std::size_t>(r)];
 
         // Lanes waiting for this commit: the lowest becomes its lane, the others end here.
         int lane = -1;

@@ -2,6 +2,8 @@
 #include "git/GitService.h"
 #include "git/SnapshotParse.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 
@@ -22,8 +24,9 @@ QList<GitCommit> GitService::loadHistory(const QString& path, qint64 limit, qint
     skip = std::clamp<qint64>(skip, 0, kMaxSkip);
     GitRunOptions read;
     read.optionalLocks = false;
+    // Absolute: git runs in the folder and is also given it with -C.
     const GitResult result =
-        git(path,
+        git(QFileInfo(path).absoluteFilePath(),
             {QStringLiteral("log"), QStringLiteral("--topo-order"),
              QStringLiteral("--max-count=%1").arg(limit), QStringLiteral("--skip=%1").arg(skip),
              QStringLiteral("--date=iso-strict"), parse::commitFormat()},

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <future>
 
 namespace corvant {
 
@@ -39,16 +40,50 @@ QStringList graphArguments(const QStringList& extraGraphRevisions) {
     return args;
 }
 
+// Steps that read the seven runs' output: A branches, B status, C recent commits, D remotes,
+// E tags, F top-level folder, G graph rows.
+RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path) {
+    RepositorySnapshot snapshot;
+    snapshot.branches = parse::branches(results[0].stdOut);
+    parse::StatusSummary status = parse::status(results[1].stdOut);
+    snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
+    snapshot.graph = parse::graphRows(results[6].stdOut);
+    parse::RemoteList remotes = parse::remotes(results[3].stdOut);
+    snapshot.tags = parse::tags(results[4].stdOut);
+    parse::TopLevel top = parse::topLevel(results[5].stdOut, path);
+    snapshot.path = std::move(top.path);
+    snapshot.name = std::move(top.name);
+    snapshot.changes = std::move(status.changes);
+    snapshot.ahead = status.ahead;
+    snapshot.behind = status.behind;
+    snapshot.remotes = std::move(remotes.remotes);
+    snapshot.remoteNames = std::move(remotes.names);
+    QList<GitBranch> marked;
+    for (const GitBranch& branch : snapshot.branches) {
+        if (branch.current)
+            marked.append(branch);
+    }
+    const std::optional<GitBranch> current = firstOrNull(marked);
+    snapshot.hasUpstream = current && current->upstream.has_value();
+    snapshot.clean = snapshot.changes.isEmpty();
+    return snapshot;
+}
+
 } // namespace
 
-RepositorySnapshot GitService::load(const QString& path, const QStringList& extraGraphRevisions,
+RepositorySnapshot GitService::load(const QString& requested,
+                                    const QStringList& extraGraphRevisions,
                                     SnapshotTiming* timing) const {
     QElapsedTimer total;
     total.start();
     SnapshotTiming spent;
 
-    if (!QFileInfo(path).isDir())
-        throw GitError(kFolderNotFound + path);
+    const QFileInfo folder(requested);
+    if (!folder.isDir())
+        throw GitError(kFolderNotFound + requested);
+    // git runs in the folder and is also given it with -C, so a relative path would be taken
+    // twice; it is made absolute first.
+    const QString path = folder.absoluteFilePath();
 
     // Reads only: never take index.lock, so a refresh cannot make the user's own git fail.
     GitRunOptions read;
@@ -93,60 +128,40 @@ RepositorySnapshot GitService::load(const QString& path, const QStringList& extr
     step.restart();
     const std::vector<GitResult> results = runTogether(jobs);
     spent.parallelMs = millisecondsOf(step);
-    const GitResult& branchRun = results[0];
-    const GitResult& statusRun = results[1];
 
-    if (!branchRun.ok() || !statusRun.ok()) {
-        // The failed run speaks; status first, as it also carries the non-UTF-8 stop.
-        const QString statusMessage = statusRun.ok() ? QString() : statusRun.message();
-        throw GitError(!statusMessage.isEmpty() ? statusMessage
-                       : !branchRun.ok()        ? branchRun.message()
-                                                : statusRun.message());
-    }
+    if (const std::optional<QString> failure = parse::listingFailure(results[0], results[1]))
+        throw GitError(*failure);
 
-    step.restart();
-    RepositorySnapshot snapshot;
-    snapshot.branches = parse::branches(branchRun.stdOut);
-    parse::StatusSummary status = parse::status(statusRun.stdOut);
-    snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
-    snapshot.graph = parse::graphRows(results[6].stdOut);
-    parse::RemoteList remotes = parse::remotes(results[3].stdOut);
-    snapshot.tags = parse::tags(results[4].stdOut);
-    parse::TopLevel top = parse::topLevel(results[5].stdOut, path);
-    snapshot.path = std::move(top.path);
-    snapshot.name = std::move(top.name);
-    snapshot.changes = std::move(status.changes);
-    snapshot.ahead = status.ahead;
-    snapshot.behind = status.behind;
-    snapshot.remotes = std::move(remotes.remotes);
-    snapshot.remoteNames = std::move(remotes.names);
-    QList<GitBranch> marked;
-    for (const GitBranch& branch : snapshot.branches) {
-        if (branch.current)
-            marked.append(branch);
-    }
-    const std::optional<GitBranch> current = firstOrNull(marked);
-    snapshot.hasUpstream = current && current->upstream.has_value();
-    snapshot.clean = snapshot.changes.isEmpty();
-    spent.parseMs = millisecondsOf(step);
+    // Parsing overlaps the three short runs that follow; neither needs the other.
+    std::future<RepositorySnapshot> parsing = std::async(std::launch::async, [&] {
+        QElapsedTimer own;
+        own.start();
+        RepositorySnapshot parsed = parseRuns(results, requested);
+        spent.parseMs = millisecondsOf(own);
+        return parsed;
+    });
 
     step.restart();
     const GitResult head = git(path,
                                {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
                                 QStringLiteral("--short"), QStringLiteral("HEAD")},
                                read);
-    snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
-    snapshot.mergeInProgress =
+    const bool merging =
         git(path,
             {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("MERGE_HEAD")},
             read)
             .ok();
-    snapshot.revertInProgress = git(path,
-                                    {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                     QStringLiteral("REVERT_HEAD")},
-                                    read)
-                                    .ok();
+    const bool reverting = git(path,
+                               {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                QStringLiteral("REVERT_HEAD")},
+                               read)
+                               .ok();
     spent.sequentialMs = millisecondsOf(step);
+
+    RepositorySnapshot snapshot = parsing.get();
+    snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
+    snapshot.mergeInProgress = merging;
+    snapshot.revertInProgress = reverting;
     spent.totalMs = millisecondsOf(total);
     if (timing)
         *timing = spent;

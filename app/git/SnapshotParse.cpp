@@ -71,6 +71,21 @@ QStringList splitWhitespace(QStringView text) {
     return parts;
 }
 
+// The status letters as a shared text: the common pairs are made once, so a status of many
+// files does not allocate a two-letter string per entry.
+QString statusCode(QStringView code) {
+    static const QString common[] = {
+        QStringLiteral("??"), QStringLiteral(" M"), QStringLiteral("M "), QStringLiteral("MM"),
+        QStringLiteral("A "), QStringLiteral("AM"), QStringLiteral(" D"), QStringLiteral("D "),
+        QStringLiteral("R "), QStringLiteral("RM"), QStringLiteral("UU"), QStringLiteral(" T"),
+    };
+    for (const QString& known : common) {
+        if (known == code)
+            return known;
+    }
+    return code.toString();
+}
+
 } // namespace
 
 QString branchFormat() {
@@ -123,14 +138,28 @@ std::optional<QDateTime> isoDate(QStringView text) {
     return parsed;
 }
 
+std::optional<QString> listingFailure(const GitResult& branches, const GitResult& status) {
+    if (branches.ok() && status.ok())
+        return std::nullopt;
+    const QString statusMessage = status.ok() ? QString() : status.message();
+    if (!statusMessage.isEmpty() || branches.ok())
+        return statusMessage;
+    return branches.message();
+}
+
 QList<GitBranch> branches(QStringView output) {
     QList<GitBranch> result;
     forEachPiece(output, u'\n', [&](QStringView line) {
         if (line.trimmed().isEmpty())
             return;
         const auto fields = splitFields<3>(line, u'\0');
+        const QStringView name = (fields.count >= 2 ? fields.at[1] : line).trimmed();
+        // "(HEAD detached at 1a2b3c4)", "(no branch, rebasing x)": HEAD itself, not a branch.
+        // Ref names cannot hold spaces, so no real branch looks like this.
+        if (name.startsWith(u'(') && name.contains(u' '))
+            return;
         GitBranch branch;
-        branch.name = (fields.count >= 2 ? fields.at[1] : line).trimmed().toString();
+        branch.name = name.toString();
         branch.current = fields.at[0].trimmed() == u"*";
         if (fields.count >= 3) {
             const QStringView upstream = fields.at[2].trimmed();
@@ -194,7 +223,7 @@ StatusSummary status(QStringView output) {
         }
         GitChange change;
         const QStringView code = entry.first(2);
-        change.status = code.toString();
+        change.status = statusCode(code);
         change.path = entry.sliced(3).toString();
         ++i;
         if (code.contains(u'R') || code.contains(u'C')) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "git/GitResult.h"
 #include "git/RepositorySnapshot.h"
 
 #include <QString>
@@ -40,7 +41,8 @@ struct TopLevel {
     QString name;
 };
 
-// `git branch --format=<branchFormat>` output.
+// `git branch --format=<branchFormat>` output. The entry git lists for a detached HEAD is
+// not a branch and is left out.
 QList<GitBranch> branches(QStringView output);
 // `git status --porcelain=v1 --branch -z` output.
 StatusSummary status(QStringView output);
@@ -56,6 +58,11 @@ RemoteList remotes(QStringView output);
 QList<GitTag> tags(QStringView output);
 // `git rev-parse --show-toplevel` output; `requested` is used when git printed nothing.
 TopLevel topLevel(QStringView output, const QString& requested);
+
+// The message a snapshot fails with when the branch listing or the status run failed, or
+// nullopt when both succeeded. The status speaks first (it also carries the non-UTF-8 stop);
+// a run that succeeded never supplies the message, since its output is no error text.
+std::optional<QString> listingFailure(const GitResult& branches, const GitResult& status);
 
 // Strict ISO 8601 date as git prints it for %aI; nullopt when it does not parse.
 std::optional<QDateTime> isoDate(QStringView text);

@@ -118,6 +118,11 @@ private slots:
         };
         QCOMPARE(parse::branches(output), expected);
         QCOMPARE(parse::branches(QStringLiteral("\n\n")), QList<GitBranch>());
+        // What git lists for a detached HEAD, during a rebase or a bisect, is not a branch;
+        // a branch whose name merely starts with a parenthesis is.
+        const QList<GitBranch> detached = parse::branches(
+            nul("*\0(HEAD detached at 1a2b3c4)\0\n \0(no branch, rebasing main)\0\n \0(x)\0\n"));
+        QCOMPARE(detached, (QList<GitBranch>{{u"(x)"_s, false, false, std::nullopt}}));
         QVERIFY(parse::branches(nul(" \0remotes/origin/x\0")).first().remote);
     }
 
@@ -234,6 +239,39 @@ private slots:
         const parse::TopLevel top = parse::topLevel(output, QStringLiteral("/requested/folder"));
         QTEST(top.path, "path");
         QTEST(top.name, "name");
+    }
+
+    void listingFailure_data() {
+        QTest::addColumn<int>("branchCode");
+        QTest::addColumn<QString>("branchError");
+        QTest::addColumn<int>("statusCode");
+        QTest::addColumn<QString>("statusError");
+        QTest::addColumn<QString>("expected"); // "<none>": no failure
+        QTest::newRow("both succeed") << 0 << "" << 0 << ""
+                                      << "<none>";
+        QTest::newRow("status fails") << 0 << "" << 128 << "fatal: status"
+                                      << "fatal: status";
+        QTest::newRow("both fail: status speaks")
+            << 129 << "fatal: branch" << 128 << "fatal: status"
+            << "fatal: status";
+        QTest::newRow("both fail, status silent") << 129 << "fatal: branch" << 128 << "  "
+                                                  << "fatal: branch";
+        // The status listing of a successful run is not an error text.
+        QTest::newRow("only the branch listing fails") << 129 << "fatal: branch" << 0 << ""
+                                                       << "fatal: branch";
+    }
+    void listingFailure() {
+        QFETCH(int, branchCode);
+        QFETCH(QString, branchError);
+        QFETCH(int, statusCode);
+        QFETCH(QString, statusError);
+        QFETCH(QString, expected);
+        GitResult branches{u"*\0main\0\n"_s, branchError, branchCode, false, std::nullopt};
+        // A failed run printed nothing on its standard output.
+        GitResult status{statusCode ? QString() : nul("## main\0?? file\0"), statusError,
+                         statusCode, false, std::nullopt};
+        const std::optional<QString> failure = parse::listingFailure(branches, status);
+        QCOMPARE(failure.value_or(u"<none>"_s), expected);
     }
 
     void fullHash() {

@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <ctime>
+
 namespace corvant::probe {
 
 namespace {
@@ -17,8 +19,20 @@ double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// A well-mixed 40-digit hash for row n, unique per n, like real object names (hashes with a
+// long common prefix would make every key comparison scan that prefix).
 QString syntheticHash(qint64 n) {
-    return QStringLiteral("%1").arg(n, 40, 16, QLatin1Char('0'));
+    auto mix = [](quint64 x) {
+        x += 0x9e3779b97f4a7c15ULL;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        return x ^ (x >> 31);
+    };
+    const quint64 id = static_cast<quint64>(n);
+    return QStringLiteral("%1%2%3")
+        .arg(mix(id), 16, 16, QLatin1Char('0'))
+        .arg(mix(id ^ 0x5555555555555555ULL), 16, 16, QLatin1Char('0'))
+        .arg(id & 0xffffffULL, 8, 16, QLatin1Char('0'));
 }
 
 // A history shaped like a busy project: five long-lived lines, merges into the first line
@@ -84,18 +98,25 @@ QJsonObject layoutCommand(GitService& service, QStringList args) {
         output.insert(QStringLiteral("parseMs"), millisecondsOf(timer));
     }
 
+    // Wall time and processor time: on a shared machine the wall time also holds the waits
+    // for a processor.
     QList<double> times;
+    QList<double> cpuTimes;
     std::optional<GraphLayout> layout;
     for (qint64 i = 0; i < repeat; ++i) {
+        layout.reset();
+        const std::clock_t cpuStart = std::clock();
         QElapsedTimer timer;
         timer.start();
         layout.emplace(rows);
         times << millisecondsOf(timer);
+        cpuTimes << 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
     output.insert(QStringLiteral("rows"), static_cast<qint64>(rows.size()));
     output.insert(QStringLiteral("edges"), static_cast<qint64>(layout->edgeLanes().size()));
     output.insert(QStringLiteral("laneCount"), layout->laneCount());
     output.insert(QStringLiteral("layout"), timingSummary(times));
+    output.insert(QStringLiteral("layoutCpu"), timingSummary(cpuTimes));
     if (printLanes) {
         QJsonArray lanes;
         for (int lane : layout->lanes())
