@@ -5,6 +5,8 @@
 #include "git/RemoteSupport.h"
 #include "platform/ProcessPlatform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -69,8 +71,12 @@ GitResult GitService::clone(const QString& url, const QString& parent) const {
         return GitResult::failure(credentialsInUrlExitCode,
                                   engineText(QLatin1String(textKey::doNotPutAPasswordOrTokenIn)));
     }
-    return detail::redactedResult(run(parent, {QStringLiteral("clone"), QStringLiteral("--"), url,
-                                               cloneTargetPath(url, parent)}));
+    // git runs inside the parent folder, so the target must not be relative to it a second time.
+    const QString folder = QDir::isRelativePath(parent) && !parent.isEmpty()
+                               ? QFileInfo(parent).absoluteFilePath()
+                               : parent;
+    return detail::redactedResult(run(folder, {QStringLiteral("clone"), QStringLiteral("--"), url,
+                                               cloneTargetPath(url, folder)}));
 }
 
 } // namespace corvant
