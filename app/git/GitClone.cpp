@@ -75,8 +75,15 @@ GitResult GitService::clone(const QString& url, const QString& parent) const {
     const QString folder = QDir::isRelativePath(parent) && !parent.isEmpty()
                                ? QFileInfo(parent).absoluteFilePath()
                                : parent;
-    return detail::redactedResult(run(folder, {QStringLiteral("clone"), QStringLiteral("--"), url,
-                                               cloneTargetPath(url, folder)}));
+    const QString target = cloneTargetPath(url, folder);
+    const bool targetExisted = QFileInfo::exists(target);
+    GitResult result = detail::redactedResult(
+        run(folder, {QStringLiteral("clone"), QStringLiteral("--"), url, target}));
+    // git removes its half-made folder when it fails, but not when the time limit killed it;
+    // a folder it made must not stay behind and block the next attempt.
+    if (!result.ok() && !targetExisted && QFileInfo::exists(target))
+        QDir(target).removeRecursively();
+    return result;
 }
 
 } // namespace corvant

@@ -141,6 +141,28 @@ private slots:
         QVERIFY2(waitUntilGone([pid] { return processAlive(pid); }), "fake ssh still running");
     }
 
+    // A clone killed at the time limit leaves no half-made folder and no process behind.
+    void cloneEndsAtLimitWithoutLeftovers() {
+        qputenv("PATH", fakeSshFolder().toUtf8() + ':' + m_path);
+        const QString log = m_temp.filePath("clone.log");
+        QTemporaryDir parent;
+        GitService service;
+        service.environment.insert("FAKE_SSH_LOG", log);
+        service.environment.insert("FAKE_SSH_HANG", "1");
+        service.timeout = std::chrono::milliseconds(1500);
+
+        const GitResult result = service.clone("ssh://git@hang.invalid/r.git", parent.path());
+        QCOMPARE(result.exitCode, 124);
+        QCOMPARE(result.stdErr, "Git-команда не завершилась за 1 сек.");
+        QVERIFY(QDir(parent.path()).isEmpty());
+
+        QFile pidFile(log + ".pid");
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QVERIFY2(waitUntilGone([pid] { return processAlive(pid); }), "fake ssh still running");
+    }
+
     // A real ssh against a port that accepts connections and never says a word.
     void sshCheckEndsAtLimitWithSilentServer() {
         if (QStandardPaths::findExecutable("ssh").isEmpty())
