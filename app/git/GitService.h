@@ -5,6 +5,8 @@
 #include "git/GitFileDiff.h"
 #include "git/GitInit.h"
 #include "git/GitResult.h"
+#include "git/GitSshCheck.h"
+#include "git/GitStashRecords.h"
 #include "git/RepositorySnapshot.h"
 #include "git/RepositoryTemplates.h"
 
@@ -150,7 +152,43 @@ public:
 
     // ---- Remotes -----------------------------------------------------------------------------
 
+    // Pushes the current branch; a branch without upstream gets one on the remote chosen from
+    // branch.<name>.remote, then "origin", then the only remote.
+    GitResult push(const QString& repository) const;
+    // The same with --force-with-lease.
+    GitResult forcePushWithLease(const QString& repository) const;
+    GitResult pull(const QString& repository) const;  // fast-forward only
+    GitResult fetch(const QString& repository) const; // every remote, pruned
+    // Clones into cloneTargetPath(url, parent). A URL with credentials is refused (exit code 2)
+    // before git runs.
+    GitResult clone(const QString& url, const QString& parent) const;
+    // The folder a clone of `url` goes to inside `parent`; computed, nothing runs.
+    static QString cloneTargetPath(const QString& url, const QString& parent);
+    // Tests access to the first remote that uses SSH; nothing when no remote does.
+    std::optional<GitSshCheck> checkSshRemote(const QString& repository) const;
+    // ls-remote of one remote with a non-interactive ssh, under `sshTimeout`.
+    GitResult checkSshRemoteAccess(const QString& repository, const QString& remote) const;
+    // Host of an ssh:// or scp-like URL; nothing for any other URL or a local path.
+    static std::optional<QString> sshHost(const QString& url);
+    static QString sshTimeoutMessage(std::chrono::milliseconds limit);
+    // Exit code of a clone refused for credentials in its URL.
+    static constexpr int credentialsInUrlExitCode = 2;
+
     // ---- Stash -------------------------------------------------------------------------------
+
+    // Entries newest first. Throws GitError.
+    QList<GitStash> loadStashes(const QString& repository) const;
+    // Patch of an entry, found again by its hash; capped at stashPatchLimit. Throws GitError.
+    GitPatch stashDiff(const QString& repository, const GitStash& stash) const;
+    // Puts the local changes aside; `message` empty gives "Corvant stash".
+    GitResult saveStash(const QString& repository, const QString& message,
+                        bool includeUntracked) const;
+    // Restores an entry with its staged state; needs a clean working tree.
+    GitResult applyStash(const QString& repository, const GitStash& stash) const;
+    // Restores, then removes the entry only when the restore succeeded.
+    GitResult popStash(const QString& repository, const GitStash& stash) const;
+    GitResult dropStash(const QString& repository, const GitStash& stash) const;
+    static constexpr qint64 stashPatchLimit = 524288;
 
     // ---- Conflicts ---------------------------------------------------------------------------
 

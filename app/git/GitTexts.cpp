@@ -35,6 +35,27 @@ const QHash<QString, QString>& texts() {
          QStringLiteral("… предпросмотр ограничен 1000 строками")},
         {QLatin1String(textKey::couldNotLoadTheFileDiff),
          QStringLiteral("Не удалось получить diff файла.")},
+        // Remotes and stash.
+        {QLatin1String(textKey::cannotPushSwitchToALocalBranchFirst),
+         QStringLiteral("Нельзя отправить изменения: сначала переключитесь на локальную ветку.")},
+        {QLatin1String(textKey::thisBranchHasNoUpstreamAddTheOrigin),
+         QStringLiteral("У этой ветки нет upstream. Добавьте удалённый репозиторий origin или "
+                        "настройте upstream вручную.")},
+        {QLatin1String(textKey::configureAnUpstreamOrOriginRemoteBeforeUsing),
+         QStringLiteral("Для безопасной принудительной отправки настройте upstream или remote "
+                        "origin.")},
+        {QLatin1String(textKey::doNotPutAPasswordOrTokenIn),
+         QStringLiteral("Не добавляйте пароль или токен в URL репозитория. Настройте credential "
+                        "helper Git или используйте SSH-ключ.")},
+        {QLatin1String(textKey::stashNoLongerExists),
+         QStringLiteral("Этот stash больше не существует. Обновите список.")},
+        {QLatin1String(textKey::stashNeedsFirstCommit),
+         QStringLiteral("Для stash нужен хотя бы один коммит.")},
+        {QLatin1String(textKey::noChangesToStash),
+         QStringLiteral("Нет изменений для сохранения в stash.")},
+        {QLatin1String(textKey::stashAppliedButRetained),
+         QStringLiteral("Изменения восстановлены, но запись stash удалить не удалось. Она "
+                        "сохранена в списке.")},
     };
     return table;
 }

@@ -20,6 +20,17 @@ inline constexpr char theFileIsLargerThan1MBPreview[] = "theFileIsLargerThan1MBP
 inline constexpr char binaryFileTextDiffIsUnavailable[] = "binaryFileTextDiffIsUnavailable";
 inline constexpr char previewLimitedTo1000Lines[] = "previewLimitedTo1000Lines";
 inline constexpr char couldNotLoadTheFileDiff[] = "couldNotLoadTheFileDiff";
+
+// Remotes and stash.
+inline constexpr char cannotPushSwitchToALocalBranchFirst[] = "cannotPushSwitchToALocalBranchFirst";
+inline constexpr char thisBranchHasNoUpstreamAddTheOrigin[] = "thisBranchHasNoUpstreamAddTheOrigin";
+inline constexpr char configureAnUpstreamOrOriginRemoteBeforeUsing[] =
+    "configureAnUpstreamOrOriginRemoteBeforeUsing";
+inline constexpr char doNotPutAPasswordOrTokenIn[] = "doNotPutAPasswordOrTokenIn";
+inline constexpr char stashNoLongerExists[] = "stashNoLongerExists";
+inline constexpr char stashNeedsFirstCommit[] = "stashNeedsFirstCommit";
+inline constexpr char noChangesToStash[] = "noChangesToStash";
+inline constexpr char stashAppliedButRetained[] = "stashAppliedButRetained";
 } // namespace textKey
 
 // The Russian text of a key; the key itself when the engine has no text for it.

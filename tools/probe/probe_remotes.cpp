@@ -1,0 +1,84 @@
+#include "Probe.h"
+
+#include "git/GitService.h"
+
+#include <QFileInfo>
+
+namespace corvant::probe {
+
+namespace {
+
+void takeTimeout(GitService& service, QStringList& args) {
+    if (auto ms = takeNumberOption(args, QStringLiteral("--timeout-ms")))
+        service.timeout = std::chrono::milliseconds(std::max<qint64>(1, *ms));
+}
+
+QString oneFolder(QStringList& args) {
+    if (args.size() != 1)
+        throw UsageError{QStringLiteral("expected exactly one folder")};
+    return QFileInfo(args.first()).absoluteFilePath();
+}
+
+// A command that takes one repository folder and returns the GitResult of `operation`.
+Command repositoryCommand(const char* name, const char* summary,
+                          GitResult (GitService::*operation)(const QString&) const) {
+    return {QLatin1String(name), QStringLiteral("[--timeout-ms N] <folder>"),
+            QLatin1String(summary), [operation](GitService& service, QStringList args) {
+                takeTimeout(service, args);
+                const QString folder = oneFolder(args);
+                return resultToJson((service.*operation)(folder));
+            }};
+}
+
+// The URL is never echoed: it may carry credentials.
+QJsonObject cloneCommand(GitService& service, QStringList args) {
+    takeTimeout(service, args);
+    if (args.size() != 2)
+        throw UsageError{QStringLiteral("expected a URL and a parent folder")};
+    QJsonObject json = resultToJson(service.clone(args.at(0), args.at(1)));
+    json.insert(QStringLiteral("target"), GitService::cloneTargetPath(args.at(0), args.at(1)));
+    return json;
+}
+
+QJsonObject cloneTargetCommand(GitService&, QStringList args) {
+    if (args.size() != 2)
+        throw UsageError{QStringLiteral("expected a URL and a parent folder")};
+    return {{QStringLiteral("target"), GitService::cloneTargetPath(args.at(0), args.at(1))}};
+}
+
+QJsonObject sshCheckCommand(GitService& service, QStringList args) {
+    if (auto ms = takeNumberOption(args, QStringLiteral("--timeout-ms")))
+        service.sshTimeout = std::chrono::milliseconds(std::max<qint64>(1, *ms));
+    const QString folder = oneFolder(args);
+    const std::optional<GitSshCheck> check = service.checkSshRemote(folder);
+    if (!check)
+        return {{QStringLiteral("sshRemote"), false}};
+    return {{QStringLiteral("sshRemote"), true},
+            {QStringLiteral("remote"), check->remote},
+            {QStringLiteral("host"), check->host},
+            {QStringLiteral("result"), resultToJson(check->result)}};
+}
+
+const bool registered = [] {
+    registerCommand(
+        repositoryCommand("push", "pushes the current branch (sets the upstream when it has none)",
+                          &GitService::push));
+    registerCommand(repositoryCommand("push-force", "pushes the current branch with a lease",
+                                      &GitService::forcePushWithLease));
+    registerCommand(repositoryCommand("pull", "pulls fast-forward only", &GitService::pull));
+    registerCommand(
+        repositoryCommand("fetch", "fetches every remote and prunes", &GitService::fetch));
+    registerCommand({QStringLiteral("clone"), QStringLiteral("[--timeout-ms N] <url> <parent>"),
+                     QStringLiteral("clones into the folder clone-target names"), cloneCommand});
+    registerCommand({QStringLiteral("clone-target"), QStringLiteral("<url> <parent>"),
+                     QStringLiteral("prints the folder a clone would go to"), cloneTargetCommand});
+    registerCommand({QStringLiteral("ssh-check"), QStringLiteral("[--timeout-ms N] <folder>"),
+                     QStringLiteral("tests SSH access to the first remote that uses SSH "
+                                    "(--timeout-ms replaces the 12 s limit)"),
+                     sshCheckCommand});
+    return true;
+}();
+
+} // namespace
+
+} // namespace corvant::probe
