@@ -85,11 +85,13 @@ GitResult GitService::git(const QString& repository, const QStringList& args,
                           const GitRunOptions& options) const {
     QStringList full;
     full.reserve(args.size() + 3);
+    // Absolute, so that -C does not apply a relative path a second time inside the folder.
+    const QString folder = repository.isEmpty() ? repository : QDir(repository).absolutePath();
     full << (options.literalPathspecs ? QStringLiteral("--literal-pathspecs")
                                       : QStringLiteral("--no-literal-pathspecs"))
-         << QStringLiteral("-C") << repository;
+         << QStringLiteral("-C") << folder;
     full += args;
-    return run(repository, full, options);
+    return run(folder, full, options);
 }
 
 GitResult GitService::run(const QString& workingDirectory, const QStringList& args,
