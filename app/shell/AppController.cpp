@@ -107,9 +107,9 @@ void AppController::restoreSettings() {
         return;
     changeState([&] {
         m_tilingMode = data->tilingMode;
-        m_tilingAppearance = data->tilingAppearance;
-        m_tilingLayout = data->tilingLayout;
-        m_tilingShortcuts = data->tilingShortcuts;
+        m_settings.tilingAppearance = data->tilingAppearance;
+        m_settings.tilingLayout = data->tilingLayout;
+        m_settings.tilingShortcuts = data->tilingShortcuts;
         m_darkOverride = data->darkOverride;
         m_languagePreference = data->languagePreference;
         applyLanguageFlags();
@@ -125,9 +125,9 @@ SettingsData AppController::currentSettings() const {
     data.darkOverride = m_darkOverride;
     data.languagePreference = m_languagePreference;
     data.tilingMode = m_tilingMode;
-    data.tilingAppearance = m_tilingAppearance;
-    data.tilingLayout = m_tilingLayout;
-    data.tilingShortcuts = m_tilingShortcuts;
+    data.tilingAppearance = m_settings.tilingAppearance;
+    data.tilingLayout = m_settings.tilingLayout;
+    data.tilingShortcuts = m_settings.tilingShortcuts;
     if (m_snapshot)
         data.lastPath = m_snapshot->path;
     data.recentRepositories = m_recent;

@@ -60,9 +60,9 @@ public:
     std::optional<bool> darkOverride() const { return m_darkOverride; }
     std::optional<QString> languagePreference() const { return m_languagePreference; }
     bool tilingMode() const { return m_tilingMode; }
-    const QJsonValue& tilingAppearance() const { return m_tilingAppearance; }
-    const QJsonValue& tilingLayout() const { return m_tilingLayout; }
-    const QJsonValue& tilingShortcuts() const { return m_tilingShortcuts; }
+    const TilingAppearance& tilingAppearance() const { return m_settings.tilingAppearance; }
+    const TilingLayout& tilingLayout() const { return m_settings.tilingLayout; }
+    const TilingShortcuts& tilingShortcuts() const { return m_settings.tilingShortcuts; }
 
     // Language code in effect: the preference, else the system locale's; "en", "uk" or "ru".
     QString localeCode() const;
@@ -139,9 +139,7 @@ private:
     std::optional<QString> m_languagePreference;
     bool m_busy = false;
     bool m_tilingMode = false;
-    QJsonValue m_tilingAppearance;
-    QJsonValue m_tilingLayout;
-    QJsonValue m_tilingShortcuts;
+    SettingsData m_settings; // holds the tiling values
     bool m_startupReady = false;
     QString m_statusMessage;
     bool m_statusIsError = false;

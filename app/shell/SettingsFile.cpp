@@ -1,6 +1,7 @@
 #include "shell/SettingsFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/OrderedJson.h"
 #include "shell/RecentRepositories.h"
 
 #include <QDir>
@@ -43,16 +44,6 @@ QJsonArray optionalArray(const QJsonObject& object, const QString& key) {
     return value.toArray();
 }
 
-// One JSON value as compact text.
-QByteArray jsonText(const QJsonValue& value) {
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 } // namespace
 
 QString folder() {
@@ -86,9 +77,11 @@ std::optional<SettingsData> parse(const QByteArray& text) {
         const std::optional<QString> language =
             optionalString(object, QStringLiteral("languagePreference"));
         data.tilingMode = object.value(QStringLiteral("tilingMode")) == QJsonValue(true);
-        data.tilingAppearance = object.value(QStringLiteral("tilingAppearance"));
-        data.tilingLayout = object.value(QStringLiteral("tilingLayout"));
-        data.tilingShortcuts = object.value(QStringLiteral("tilingShortcuts"));
+        data.tilingAppearance =
+            TilingAppearance::fromJson(object.value(QStringLiteral("tilingAppearance")));
+        data.tilingLayout = TilingLayout::fromJson(object.value(QStringLiteral("tilingLayout")));
+        data.tilingShortcuts =
+            TilingShortcuts::fromJson(object.value(QStringLiteral("tilingShortcuts")));
         const std::optional<bool> legacyDark = optionalBool(object, QStringLiteral("dark"));
         const std::optional<bool> legacyEnglish = optionalBool(object, QStringLiteral("english"));
 
@@ -134,46 +127,32 @@ std::optional<SettingsData> parse(const QByteArray& text) {
 }
 
 QByteArray encode(const SettingsData& data) {
-    const QJsonValue theme = !data.darkOverride   ? QStringLiteral("system")
-                             : *data.darkOverride ? QStringLiteral("dark")
-                                                  : QStringLiteral("light");
-    const QJsonValue language =
-        data.languagePreference ? *data.languagePreference : QStringLiteral("system");
-    auto objectOrEmpty = [](const QJsonValue& value) {
-        return value.isObject() ? value : QJsonValue(QJsonObject());
-    };
-    QJsonArray recent;
+    const QString theme = !data.darkOverride   ? QStringLiteral("system")
+                          : *data.darkOverride ? QStringLiteral("dark")
+                                               : QStringLiteral("light");
+    OrderedJson recent = OrderedJson::array();
     for (const QString& entry : data.recentRepositories)
         recent.append(entry);
-
-    QByteArray out;
-    auto member = [&out](const char* key, const QByteArray& valueText) {
-        out += out.isEmpty() ? "{" : ",";
-        out += '"';
-        out += key;
-        out += "\":";
-        out += valueText;
-    };
-    member("themePreference", jsonText(theme));
-    member("languagePreference", jsonText(language));
-    member("tilingMode", data.tilingMode ? "true" : "false");
-    member("tilingAppearance", jsonText(objectOrEmpty(data.tilingAppearance)));
-    member("tilingLayout", jsonText(objectOrEmpty(data.tilingLayout)));
-    member("tilingShortcuts", jsonText(objectOrEmpty(data.tilingShortcuts)));
-    member("lastPath", data.lastPath ? jsonText(*data.lastPath) : QByteArray("null"));
-    member("recentRepositories", jsonText(recent));
-    QByteArray events = "[";
+    OrderedJson events = OrderedJson::array();
     for (const DeletedBranchEvent& event : data.deletedBranches) {
-        if (events.size() > 1)
-            events += ',';
-        events += "{\"repository\":" + jsonText(event.repository) +
-                  ",\"branch\":" + jsonText(event.branch) + ",\"hash\":" + jsonText(event.hash) +
-                  ",\"deletedAt\":" + jsonText(event.deletedAt) + "}";
+        events.append(OrderedJson::object({{QStringLiteral("repository"), event.repository},
+                                           {QStringLiteral("branch"), event.branch},
+                                           {QStringLiteral("hash"), event.hash},
+                                           {QStringLiteral("deletedAt"), event.deletedAt}}));
     }
-    events += ']';
-    member("deletedBranches", events);
-    out += '}';
-    return out;
+    const OrderedJson file = OrderedJson::object({
+        {QStringLiteral("themePreference"), theme},
+        {QStringLiteral("languagePreference"),
+         data.languagePreference.value_or(QStringLiteral("system"))},
+        {QStringLiteral("tilingMode"), data.tilingMode},
+        {QStringLiteral("tilingAppearance"), data.tilingAppearance.toJson()},
+        {QStringLiteral("tilingLayout"), data.tilingLayout.toJson()},
+        {QStringLiteral("tilingShortcuts"), data.tilingShortcuts.toJson()},
+        {QStringLiteral("lastPath"), data.lastPath ? OrderedJson(*data.lastPath) : OrderedJson()},
+        {QStringLiteral("recentRepositories"), recent},
+        {QStringLiteral("deletedBranches"), events},
+    });
+    return file.toJson();
 }
 
 std::optional<SettingsData> read() {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "shell/DeletedBranchEvent.h"
+#include "tiling/TilingAppearance.h"
+#include "tiling/TilingLayout.h"
+#include "tiling/TilingShortcuts.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -12,15 +15,14 @@
 
 namespace corvant {
 
-// Everything the settings file holds. The tiling values are carried as JSON values; their
-// models read and write them.
+// Everything the settings file holds.
 struct SettingsData {
     std::optional<bool> darkOverride;          // none: follow the system
     std::optional<QString> languagePreference; // "en", "ru", "uk"; none: system locale
     bool tilingMode = false;
-    QJsonValue tilingAppearance;
-    QJsonValue tilingLayout;
-    QJsonValue tilingShortcuts;
+    TilingAppearance tilingAppearance = TilingAppearance::fromJson(QJsonValue());
+    TilingLayout tilingLayout = TilingLayout::fromJson(QJsonValue());
+    TilingShortcuts tilingShortcuts = TilingShortcuts::fromJson(QJsonValue());
     std::optional<QString> lastPath; // restore: a non-empty string or none
     QStringList recentRepositories;
     QList<DeletedBranchEvent> deletedBranches;

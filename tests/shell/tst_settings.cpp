@@ -165,7 +165,9 @@ private slots:
         data.darkOverride = false;
         data.languagePreference = QStringLiteral("uk");
         data.tilingMode = true;
-        data.tilingLayout = QJsonObject{{QStringLiteral("version"), 3}};
+        data.tilingLayout = TilingLayout::fromJson(
+            QJsonDocument::fromJson("{\"version\":3,\"slots\":[\"changes\",\"history\"]}")
+                .object());
         data.lastPath = QStringLiteral("/repo/\"quoted\" ü");
         data.recentRepositories = {QStringLiteral("/repo/\"quoted\" ü"), QStringLiteral("/other")};
         data.deletedBranches = {{QStringLiteral("/repo"), QStringLiteral("feature"), kHash,
@@ -188,7 +190,8 @@ private slots:
         QCOMPARE(back->languagePreference, data.languagePreference);
         QCOMPARE(back->tilingMode, true);
         QCOMPARE(back->tilingLayout, data.tilingLayout);
-        QCOMPARE(back->tilingAppearance, QJsonValue(QJsonObject()));
+        QCOMPARE(back->tilingAppearance, data.tilingAppearance);
+        QCOMPARE(back->tilingShortcuts, data.tilingShortcuts);
         QCOMPARE(back->lastPath, data.lastPath);
         QCOMPARE(back->recentRepositories, data.recentRepositories);
         QCOMPARE(back->deletedBranches, data.deletedBranches);

@@ -26,9 +26,6 @@ QJsonObject settingsRead(GitService&, QStringList args) {
     QJsonArray deleted;
     for (const DeletedBranchEvent& event : data.deletedBranches)
         deleted.append(event.toJson());
-    auto orNull = [](const QJsonValue& value) {
-        return value.isUndefined() ? QJsonValue() : value;
-    };
     return QJsonObject{
         {QStringLiteral("restored"), parsed.has_value()},
         {QStringLiteral("themePreference"), !data.darkOverride   ? QStringLiteral("system")
@@ -37,9 +34,9 @@ QJsonObject settingsRead(GitService&, QStringList args) {
         {QStringLiteral("languagePreference"),
          data.languagePreference.value_or(QStringLiteral("system"))},
         {QStringLiteral("tilingMode"), data.tilingMode},
-        {QStringLiteral("tilingAppearance"), orNull(data.tilingAppearance)},
-        {QStringLiteral("tilingLayout"), orNull(data.tilingLayout)},
-        {QStringLiteral("tilingShortcuts"), orNull(data.tilingShortcuts)},
+        {QStringLiteral("tilingAppearance"), data.tilingAppearance.toJson().toJsonValue()},
+        {QStringLiteral("tilingLayout"), data.tilingLayout.toJson().toJsonValue()},
+        {QStringLiteral("tilingShortcuts"), data.tilingShortcuts.toJson().toJsonValue()},
         {QStringLiteral("lastPath"), data.lastPath ? QJsonValue(*data.lastPath) : QJsonValue()},
         {QStringLiteral("recentRepositories"), recent},
         {QStringLiteral("deletedBranches"), deleted},
