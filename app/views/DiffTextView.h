@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+namespace corvant {
+
+class DiffHighlighter;
+
+// Read-only lines of a diff, each coloured by its class; text can be selected across lines and
+// copied. Layout is lazy, so long patches open quickly; backgrounds are painted only for the
+// visible lines and follow the theme.
+class DiffTextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DiffTextView(QWidget* parent = nullptr);
+
+    void setLines(const QStringList& lines);
+    const QStringList& lines() const { return m_lines; }
+    // "diff-<class>-<index>" of a line; empty outside the lines.
+    QString lineIdentity(int index) const;
+    // When on, the view is exactly as tall as its lines and never scrolls vertically.
+    void setFitToContents(bool fit);
+    int lineHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void restyle();
+    void updateHeight();
+
+    QStringList m_lines;
+    DiffHighlighter* m_highlighter = nullptr;
+    bool m_fit = false;
+};
+
+} // namespace corvant
