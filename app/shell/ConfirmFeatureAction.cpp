@@ -43,8 +43,9 @@ KeyboardDialog* confirmFeatureAction(QWidget* parent, const QString& title, cons
     dialog->setContent(scroll);
 
     dialog->addButton(QStringLiteral("cancel"), ButtonStyle::Text, [dialog] { dialog->reject(); });
-    dialog->addButton(confirmLabel, ButtonStyle::Tonal, [dialog] { dialog->accept(); }, true,
-                      QStringLiteral("confirm-button"));
+    dialog->addButton(
+        confirmLabel, ButtonStyle::Tonal, [dialog] { dialog->accept(); }, true,
+        QStringLiteral("confirm-button"));
     QObject::connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
         if (done)
             done(result == QDialog::Accepted);

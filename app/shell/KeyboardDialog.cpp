@@ -36,7 +36,8 @@ bool isInsideTextField(const QWidget* widget) {
 }
 
 KeyboardDialog::KeyboardDialog(const QString& title, QWidget* parent)
-    : QDialog(parent), m_titleSource(title) {
+    : QDialog(parent)
+    , m_titleSource(title) {
     setObjectName(QStringLiteral("keyboard-dialog"));
     setWindowModality(Qt::WindowModal);
 
@@ -75,7 +76,9 @@ void KeyboardDialog::setPlainTitle(const QString& title) {
     retranslate();
 }
 
-QLabel* KeyboardDialog::titleLabel() const { return m_title; }
+QLabel* KeyboardDialog::titleLabel() const {
+    return m_title;
+}
 
 void KeyboardDialog::setContent(QWidget* content) {
     if (m_content)
@@ -166,8 +169,7 @@ bool KeyboardDialog::handleKey(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         QAbstractButton* button =
-            focusedButton ? focusedButton
-                          : (m_buttons.isEmpty() ? nullptr : m_buttons.constLast());
+            focusedButton ? focusedButton : (m_buttons.isEmpty() ? nullptr : m_buttons.constLast());
         if (button && button->isEnabled())
             button->click();
         return true;

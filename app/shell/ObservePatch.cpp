@@ -2,8 +2,8 @@
 
 #include "git/GitError.h"
 
+#include <QException>
 #include <QPromise>
-#include <QUnhandledException>
 
 namespace corvant {
 

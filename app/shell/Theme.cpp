@@ -45,7 +45,6 @@ QPalette paletteFor(const ThemeColors& c) {
     p.setColor(QPalette::Mid, c.outlineVariant);
     p.setColor(QPalette::Dark, c.outline);
     p.setColor(QPalette::Shadow, c.scrim);
-    p.setColor(QPalette::Accent, c.primary);
     QColor disabled = c.onSurface;
     disabled.setAlphaF(0.38f);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
@@ -55,18 +54,25 @@ QPalette paletteFor(const ThemeColors& c) {
 
 } // namespace
 
-Theme::Theme(QObject* parent) : QObject(parent) {}
+Theme::Theme(QObject* parent)
+    : QObject(parent) {}
 
 Theme* Theme::instance() {
     static Theme* theme = new Theme(qApp);
     return theme;
 }
 
-const ThemeColors& Theme::colors() { return state().shown; }
+const ThemeColors& Theme::colors() {
+    return state().shown;
+}
 
-void Theme::setAnimationsEnabled(bool enabled) { state().animations = enabled; }
+void Theme::setAnimationsEnabled(bool enabled) {
+    state().animations = enabled;
+}
 
-bool Theme::animationsEnabled() { return state().animations; }
+bool Theme::animationsEnabled() {
+    return state().animations;
+}
 
 void Theme::show(const ThemeColors& colors, bool withStyleSheet) {
     state().shown = colors;

@@ -28,13 +28,13 @@ struct ThemeColors {
     QColor inverseSurface, onInverseSurface, inversePrimary, scrim;
 
     // Fixed surfaces of the application.
-    QColor page;                // window background
-    QColor card;                // card fill
-    QColor cardBorder;          // outline-variant at 35 %
-    QColor field;               // text field fill, no border line
-    QColor notification;        // notification bar fill
-    QColor onNotification;      // its text
-    QColor notificationAction;  // its action
+    QColor page;               // window background
+    QColor card;               // card fill
+    QColor cardBorder;         // outline-variant at 35 %
+    QColor field;              // text field fill, no border line
+    QColor notification;       // notification bar fill
+    QColor onNotification;     // its text
+    QColor notificationAction; // its action
 
     // The scheme for the seed colour, light or dark.
     static ThemeColors generate(const QColor& seed, bool dark);

@@ -8,7 +8,9 @@ namespace corvant {
 // Colours outside sRGB keep their tone and hue and lose chroma until they fit.
 class TonalPalette {
 public:
-    TonalPalette(double hue, double chroma) : m_hue(hue), m_chroma(chroma) {}
+    TonalPalette(double hue, double chroma)
+        : m_hue(hue)
+        , m_chroma(chroma) {}
     static TonalPalette fromColor(const QColor& color);
 
     QColor tone(double lightness) const;

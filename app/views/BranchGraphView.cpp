@@ -13,7 +13,8 @@
 
 namespace corvant {
 
-BranchGraphView::BranchGraphView(QWidget* parent) : QAbstractScrollArea(parent) {
+BranchGraphView::BranchGraphView(QWidget* parent)
+    : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("branch-graph"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -90,9 +91,9 @@ void BranchGraphView::paintEvent(QPaintEvent* event) {
     if (m_timeline.rows.isEmpty()) {
         painter.setFont(Theme::uiFont(style::fontSmall));
         painter.setPen(colors.onSurfaceVariant);
-        painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap,
-                         localize(QStringLiteral("branchHistoryWillAppearAfterTheFirstCommit"),
-                                  locale()));
+        painter.drawText(
+            viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap,
+            localize(QStringLiteral("branchHistoryWillAppearAfterTheFirstCommit"), locale()));
         return;
     }
     const int offset = verticalScrollBar()->value();

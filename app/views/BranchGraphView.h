@@ -20,8 +20,7 @@ public:
     // Replaces what is shown; repaints only when the rows or events differ.
     void setGraph(const RepositorySnapshot& snapshot,
                   const QList<DeletedBranchEvent>& deletedBranches);
-    void setGraph(const QList<GitGraphRow>& rows,
-                  const QList<DeletedBranchEvent>& deletedBranches);
+    void setGraph(const QList<GitGraphRow>& rows, const QList<DeletedBranchEvent>& deletedBranches);
     void setCommitTapEnabled(bool enabled);
     bool commitTapEnabled() const { return m_tapEnabled; }
 

@@ -11,11 +11,12 @@
 namespace corvant {
 
 namespace {
-constexpr int iconSize = 18;
+constexpr int glyphSize = 18;
 }
 
 ChangeOpenButton::ChangeOpenButton(const GitChange& change, QWidget* parent)
-    : QAbstractButton(parent), m_change(change) {
+    : QAbstractButton(parent)
+    , m_change(change) {
     setObjectName(QStringLiteral("change-open"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -27,7 +28,9 @@ QString ChangeOpenButton::statusText(const GitChange& change) {
     return change.conflicted() ? QStringLiteral("conflict") : change.status.trimmed();
 }
 
-QSize ChangeOpenButton::sizeHint() const { return {200, 36}; }
+QSize ChangeOpenButton::sizeHint() const {
+    return {200, 36};
+}
 
 void ChangeOpenButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
@@ -63,7 +66,7 @@ void ChangeOpenButton::paintEvent(QPaintEvent*) {
     const QString status = localize(statusText(m_change), locale());
     const QFont statusFont = Theme::uiFont(style::fontCaption + 1, QFont::DemiBold);
     const int statusWidth = QFontMetrics(statusFont).horizontalAdvance(status);
-    const int iconLeft = width() - pad - iconSize;
+    const int iconLeft = width() - pad - glyphSize;
     const int statusLeft = iconLeft - style::spacingS - statusWidth;
 
     const QColor text = isEnabled() ? colors.onSurface : colors.onSurfaceVariant;
@@ -71,20 +74,21 @@ void ChangeOpenButton::paintEvent(QPaintEvent*) {
     painter.setFont(pathFont);
     painter.setPen(text);
     const QRect pathBox(pad, 0, std::max(0, statusLeft - style::spacingS - pad), height());
-    painter.drawText(pathBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(pathFont).elidedText(m_change.path, Qt::ElideMiddle,
-                                                       pathBox.width()));
+    painter.drawText(
+        pathBox, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(pathFont).elidedText(m_change.path, Qt::ElideMiddle, pathBox.width()));
     painter.setFont(statusFont);
     painter.setPen(conflict ? colors.error : colors.onSurfaceVariant);
     painter.drawText(QRect(statusLeft, 0, statusWidth, height()), Qt::AlignVCenter, status);
     const QColor iconColor = conflict ? colors.error : colors.onSurfaceVariant;
-    painter.drawPixmap(iconLeft, (height() - iconSize) / 2,
-                       icons::pixmap(conflict ? u"call_merge" : u"visibility", iconSize, iconColor,
+    painter.drawPixmap(iconLeft, (height() - glyphSize) / 2,
+                       icons::pixmap(conflict ? u"call_merge" : u"visibility", glyphSize, iconColor,
                                      devicePixelRatioF()));
 }
 
 ChangeRow::ChangeRow(const GitChange& change, QWidget* parent)
-    : QWidget(parent), m_change(change) {
+    : QWidget(parent)
+    , m_change(change) {
     setObjectName(QStringLiteral("change-row"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(style::spacingXs, 0, 0, 0);
@@ -107,8 +111,9 @@ void ChangeRow::changeEvent(QEvent* event) {
 void ChangeRow::retranslate() {
     const QLocale here = locale();
     const bool conflict = m_change.conflicted();
-    m_check->setToolTip(localize(
-        conflict ? QStringLiteral("resolveConflict") : QStringLiteral("includeFileInCommit"), here));
+    m_check->setToolTip(localize(conflict ? QStringLiteral("resolveConflict")
+                                          : QStringLiteral("includeFileInCommit"),
+                                 here));
     m_check->setAccessibleName(localize(QStringLiteral("stageFileLabel"), here) +
                                QStringLiteral(": ") + m_change.path);
     const QString openLabel =

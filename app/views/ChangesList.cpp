@@ -1,6 +1,6 @@
 #include "views/ChangesList.h"
-#include "views/ChangeRow.h"
 #include "shell/Theme.h"
+#include "views/ChangeRow.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -15,7 +15,8 @@ int ChangesList::listHeight(int count, double textScale) {
     return std::clamp(static_cast<int>(std::lround(height)), rowHeight, maxHeight);
 }
 
-ChangesList::ChangesList(QWidget* parent) : QScrollArea(parent) {
+ChangesList::ChangesList(QWidget* parent)
+    : QScrollArea(parent) {
     setObjectName(QStringLiteral("changes-list"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

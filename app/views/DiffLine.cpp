@@ -10,7 +10,9 @@ DiffLineClass classifyDiffLine(QStringView line) {
     return DiffLineClass::Context;
 }
 
-bool isHunkHeader(QStringView line) { return line.startsWith(u"@@"); }
+bool isHunkHeader(QStringView line) {
+    return line.startsWith(u"@@");
+}
 
 QString diffLineClassName(DiffLineClass lineClass) {
     switch (lineClass) {

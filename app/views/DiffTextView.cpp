@@ -2,6 +2,8 @@
 #include "views/DiffHighlighter.h"
 #include "views/DiffLine.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,16 +17,18 @@ constexpr double lineHeightFactor = 1.55;
 constexpr int horizontalPadding = 8;
 } // namespace
 
-DiffTextView::DiffTextView(QWidget* parent) : QPlainTextEdit(parent) {
+DiffTextView::DiffTextView(QWidget* parent)
+    : QTextEdit(parent) {
     setObjectName(QStringLiteral("diff-lines"));
     setReadOnly(true);
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setLineWrapMode(QTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
     setFont(Theme::monoFont(style::fontBody - 1, QFont::Medium));
-    setBackgroundVisible(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     document()->setDocumentMargin(horizontalPadding);
     m_highlighter = new DiffHighlighter(document());
     connect(Theme::instance(), &Theme::changed, this, &DiffTextView::restyle);
@@ -33,14 +37,21 @@ DiffTextView::DiffTextView(QWidget* parent) : QPlainTextEdit(parent) {
 void DiffTextView::setLines(const QStringList& lines) {
     m_lines = lines;
     setPlainText(lines.join(u'\n'));
-    // Taller lines than the font's own, for reading.
+    // Lines 1.55 times the font's height, the text centred in them.
+    const double margin = fontMetrics().height() * (lineHeightFactor - 1) / 2;
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(lineHeightFactor * 100, QTextBlockFormat::ProportionalHeight);
+    // Margins between blocks collapse: all of the gap goes below each line, and lineRect()
+    // spreads it evenly above and below.
+    format.setBottomMargin(2 * margin);
     cursor.mergeBlockFormat(format);
     moveCursor(QTextCursor::Start);
     updateHeight();
+}
+
+int DiffTextView::lineCount() const {
+    return document()->blockCount();
 }
 
 QString DiffTextView::lineIdentity(int index) const {
@@ -49,8 +60,16 @@ QString DiffTextView::lineIdentity(int index) const {
     return diffLineIdentity(m_lines[index], index);
 }
 
-int DiffTextView::lineHeight() const {
-    return static_cast<int>(std::ceil(fontMetrics().height() * lineHeightFactor));
+QRectF DiffTextView::lineRect(int index) const {
+    const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return {};
+    const qreal half = block.blockFormat().bottomMargin() / 2;
+    return document()
+        ->documentLayout()
+        ->blockBoundingRect(block)
+        .adjusted(0, -half, 0, half)
+        .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
 void DiffTextView::setFitToContents(bool fit) {
@@ -62,24 +81,18 @@ void DiffTextView::setFitToContents(bool fit) {
 void DiffTextView::updateHeight() {
     if (!m_fit)
         return;
-    const qreal perLine = blockBoundingRect(document()->firstBlock()).height();
-    const int lines = std::max(1, document()->blockCount());
-    int height = static_cast<int>(std::ceil(perLine * lines + 2 * document()->documentMargin()));
+    int height = static_cast<int>(std::ceil(document()->size().height()));
     if (horizontalScrollBar()->isVisible())
-        height += horizontalScrollBar()->sizeHint().height();
+        height += horizontalScrollBar()->height();
     setFixedHeight(height + 2 * frameWidth());
 }
 
-void DiffTextView::restyle() { m_highlighter->rehighlight(); }
-
-void DiffTextView::changeEvent(QEvent* event) {
-    QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        updateHeight();
+void DiffTextView::restyle() {
+    m_highlighter->rehighlight();
 }
 
 void DiffTextView::resizeEvent(QResizeEvent* event) {
-    QPlainTextEdit::resizeEvent(event);
+    QTextEdit::resizeEvent(event);
     updateHeight();
 }
 
@@ -88,13 +101,14 @@ void DiffTextView::paintEvent(QPaintEvent* event) {
         QPainter painter(viewport());
         const ThemeColors& colors = Theme::colors();
         const QRect exposed = event->rect();
-        const QPointF offset = contentOffset();
-        for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-            const QRectF bounds = blockBoundingGeometry(block).translated(offset);
+        const int first = cursorForPosition(QPoint(0, exposed.top())).blockNumber();
+        for (QTextBlock block = document()->findBlockByNumber(std::max(0, first - 1));
+             block.isValid(); block = block.next()) {
+            const QRectF bounds = lineRect(block.blockNumber());
             if (bounds.top() > exposed.bottom())
                 break;
-            const auto lineClass = static_cast<DiffLineClass>(block.userState());
-            if (lineClass == DiffLineClass::Context || block.userState() < 0)
+            if (block.userState() < 0 ||
+                static_cast<DiffLineClass>(block.userState()) == DiffLineClass::Context)
                 continue;
             const DiffLineStyle lineStyle = diffLine(block.text(), block.blockNumber(), colors);
             if (lineStyle.background)
@@ -102,7 +116,7 @@ void DiffTextView::paintEvent(QPaintEvent* event) {
                                  *lineStyle.background);
         }
     }
-    QPlainTextEdit::paintEvent(event);
+    QTextEdit::paintEvent(event);
 }
 
 } // namespace corvant

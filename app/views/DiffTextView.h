@@ -1,31 +1,31 @@
 #pragma once
 
-#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextEdit>
 
 namespace corvant {
 
 class DiffHighlighter;
 
 // Read-only lines of a diff, each coloured by its class; text can be selected across lines and
-// copied. Layout is lazy, so long patches open quickly; backgrounds are painted only for the
-// visible lines and follow the theme.
-class DiffTextView : public QPlainTextEdit {
+// copied. Line backgrounds are painted only for the visible lines and follow the theme.
+class DiffTextView : public QTextEdit {
     Q_OBJECT
 public:
     explicit DiffTextView(QWidget* parent = nullptr);
 
     void setLines(const QStringList& lines);
     const QStringList& lines() const { return m_lines; }
+    int lineCount() const;
     // "diff-<class>-<index>" of a line; empty outside the lines.
     QString lineIdentity(int index) const;
     // When on, the view is exactly as tall as its lines and never scrolls vertically.
     void setFitToContents(bool fit);
-    int lineHeight() const;
+    // Where a line is drawn, in viewport coordinates.
+    QRectF lineRect(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -21,7 +21,8 @@ QList<DiffSection> fileDiffSections(const GitFileDiff& diff) {
 }
 
 FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
-    : QWidget(parent), m_sections(fileDiffSections(diff)) {
+    : QWidget(parent)
+    , m_sections(fileDiffSections(diff)) {
     setObjectName(QStringLiteral("file-diff-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

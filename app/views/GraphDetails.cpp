@@ -5,14 +5,26 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace corvant::graphDetails {
 
-QFont subjectFont() { return Theme::uiFont(12, QFont::DemiBold); }
-QFont hashFont() { return Theme::monoFont(10); }
-QFont metaFont() { return Theme::uiFont(10); }
-QFont chipFont() { return Theme::uiFont(9, QFont::DemiBold); }
+QFont subjectFont() {
+    return Theme::uiFont(12, QFont::DemiBold);
+}
+QFont hashFont() {
+    return Theme::monoFont(10);
+}
+QFont metaFont() {
+    return Theme::uiFont(10);
+}
+QFont chipFont() {
+    return Theme::uiFont(9, QFont::DemiBold);
+}
 
-QString shortHash(const QString& hash) { return hash.left(7); }
+QString shortHash(const QString& hash) {
+    return hash.left(7);
+}
 
 QString dateText(const std::optional<QDateTime>& date) {
     if (!date || !date->isValid())
@@ -83,8 +95,8 @@ void paint(QPainter& painter, const QRect& area, const GitGraphRow& row, const G
     painter.setFont(hashFont());
     painter.setPen(colors.primary);
     const int hashWidth = QFontMetrics(hashFont()).horizontalAdvance(hash);
-    painter.drawText(QRect(inner.left(), y, hashWidth, metaHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     hash);
+    painter.drawText(QRect(inner.left(), y, hashWidth, metaHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, hash);
     const int metaLeft = inner.left() + hashWidth + style::spacingS;
     const QString meta = row.author + QStringLiteral(" · ") + dateText(row.date);
     painter.setFont(metaFont());

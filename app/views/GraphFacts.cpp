@@ -28,8 +28,8 @@ QList<GraphRowFacts> graphRowFacts(const QList<GitGraphRow>& rows,
     QList<GraphRowFacts> facts;
     facts.reserve(rows.size());
     for (const GitGraphRow& row : rows) {
-        facts.append({row.parents.size() > 1, children.value(row.hash) > 1,
-                      deleted.value(row.hash)});
+        facts.append(
+            {row.parents.size() > 1, children.value(row.hash) > 1, deleted.value(row.hash)});
     }
     return facts;
 }

@@ -25,7 +25,9 @@ inline constexpr double mergeCorner = 2;
 inline constexpr double ringRadius = 7.5;
 inline constexpr double ringWidth = 1.5;
 
-inline int columnWidth(int laneCount) { return laneCount * laneWidth + columnPadding; }
+inline int columnWidth(int laneCount) {
+    return laneCount * laneWidth + columnPadding;
+}
 inline QPointF nodeCentre(int lane, int row) {
     return {lane * laneWidth + laneWidth / 2.0, row * rowHeight + rowHeight / 2.0};
 }

@@ -22,7 +22,8 @@ QString loadErrorText(const QString& raw) {
 }
 
 PatchDialog::PatchDialog(const QString& title, PatchLoader loader, QWidget* parent)
-    : KeyboardDialog(QString(), parent), m_loader(std::move(loader)) {
+    : KeyboardDialog(QString(), parent)
+    , m_loader(std::move(loader)) {
     setObjectName(QStringLiteral("patch-dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setPlainTitle(title);

@@ -24,7 +24,8 @@ PatchLines PatchLines::from(const GitPatch& patch) {
 }
 
 PatchView::PatchView(const GitPatch& patch, QWidget* parent)
-    : QWidget(parent), m_shown(PatchLines::from(patch)) {
+    : QWidget(parent)
+    , m_shown(PatchLines::from(patch)) {
     setObjectName(QStringLiteral("patch-view"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +52,9 @@ PatchView::PatchView(const GitPatch& patch, QWidget* parent)
     copy->setObjectName(QStringLiteral("patch-copy"));
     copy->setCursor(Qt::PointingHandCursor);
     copy->setText(localize(QStringLiteral("copyPreview"), locale()));
-    auto reicon = [copy] { copy->setIcon(icons::icon(u"content_copy", 18, Theme::colors().primary)); };
+    auto reicon = [copy] {
+        copy->setIcon(icons::icon(u"content_copy", 18, Theme::colors().primary));
+    };
     reicon();
     connect(Theme::instance(), &Theme::changed, copy, reicon);
     connect(copy, &QPushButton::clicked, this, &PatchView::copyToClipboard);

@@ -6,7 +6,8 @@
 
 namespace corvant {
 
-SectionBox::SectionBox(QWidget* content, QWidget* parent) : QWidget(parent) {
+SectionBox::SectionBox(QWidget* content, QWidget* parent)
+    : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(style::spacingM, style::spacingM, style::spacingM, style::spacingM);
     layout->addWidget(content);

@@ -32,7 +32,8 @@ struct Fixture {
     }
     QPushButton* add(const QString& name, ButtonStyle style = ButtonStyle::Text,
                      bool autofocus = false) {
-        return dialog->addButton(name, style, [this, name] { pressed.append(name); }, autofocus);
+        return dialog->addButton(
+            name, style, [this, name] { pressed.append(name); }, autofocus);
     }
     void open() {
         dialog->open();
@@ -53,12 +54,18 @@ private slots:
         QTest::addColumn<QString>("enabled"); // per button: 1 or 0
         QTest::addColumn<int>("autofocus");   // index marked, or -1
         QTest::addColumn<int>("expected");    // index with the focus, or -1
-        QTest::newRow("last text button") << "ttt" << "111" << -1 << 2;
-        QTest::newRow("last disabled: the last enabled one") << "ttt" << "110" << -1 << 1;
-        QTest::newRow("marked button wins") << "tn" << "11" << 1 << 1;
-        QTest::newRow("tonal and filled are not chosen") << "tnf" << "111" << -1 << 0;
-        QTest::newRow("no text button") << "nf" << "11" << -1 << -1;
-        QTest::newRow("marked even when first") << "tt" << "11" << 0 << 0;
+        QTest::newRow("last text button") << "ttt"
+                                          << "111" << -1 << 2;
+        QTest::newRow("last disabled: the last enabled one") << "ttt"
+                                                             << "110" << -1 << 1;
+        QTest::newRow("marked button wins") << "tn"
+                                            << "11" << 1 << 1;
+        QTest::newRow("tonal and filled are not chosen") << "tnf"
+                                                         << "111" << -1 << 0;
+        QTest::newRow("no text button") << "nf"
+                                        << "11" << -1 << -1;
+        QTest::newRow("marked even when first") << "tt"
+                                                << "11" << 0 << 0;
     }
     void initialFocus() {
         QFETCH(QString, styles);
@@ -193,9 +200,9 @@ private slots:
         QWidget window;
         window.show();
         std::optional<bool> result;
-        QPointer<KeyboardDialog> dialog = confirmFeatureAction(
-            &window, u"dropStash"_s, u"dropStashWarning"_s, u"delete"_s,
-            [&result](bool confirmed) { result = confirmed; });
+        QPointer<KeyboardDialog> dialog =
+            confirmFeatureAction(&window, u"dropStash"_s, u"dropStashWarning"_s, u"delete"_s,
+                                 [&result](bool confirmed) { result = confirmed; });
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(result, std::optional<bool>(false));
@@ -209,8 +216,9 @@ private slots:
     }
     void keyboardHelp() {
         QFETCH(bool, tiling);
+        // Windows take the default locale, which the application sets for its language.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QWidget window;
-        window.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         window.show();
         KeyboardDialog* help = showKeyboardHelp(&window, tiling);
         QVERIFY(QTest::qWaitForWindowExposed(help));
@@ -227,6 +235,7 @@ private slots:
         QPointer<KeyboardDialog> guard(help);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());
+        QLocale::setDefault(QLocale::c());
     }
 };
 

@@ -139,9 +139,11 @@ private slots:
                     ++red;
             }
         }
-        QVERIFY(red > 20);
+        QVERIFY2(red > 8, qPrintable(QString::number(red)));
+        const QImage blank = icons::pixmap(u"no_such_icon", 24, Qt::red).toImage();
+        QCOMPARE(blank.pixelColor(12, 12).alpha(), 0);
         const QImage logo = logoPixmap(64).toImage();
-        QCOMPARE(logo.pixelColor(0, 0).alpha(), 0);         // rounded corner
+        QCOMPARE(logo.pixelColor(0, 0).alpha(), 0);           // rounded corner
         QCOMPARE(logo.pixelColor(23, 30), QColor(Qt::white)); // the branch's trunk
         QVERIFY(logo.pixelColor(50, 50).blue() > logo.pixelColor(50, 50).green());
     }

@@ -3,6 +3,7 @@
 #include "views/ChangesList.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 

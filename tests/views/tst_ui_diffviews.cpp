@@ -34,10 +34,8 @@ const QString samplePatch = u"diff --git a/f.txt b/f.txt\n"
 // The colour painted at the middle of a line's row, near the right edge of the view.
 QColor lineBackground(DiffTextView* view, int line) {
     const QImage image = view->viewport()->grab().toImage();
-    const QTextBlock block = view->document()->findBlockByNumber(line);
-    QTextCursor cursor(block);
-    const QRect caret = view->cursorRect(cursor);
-    return image.pixelColor(image.width() - 6, caret.center().y());
+    const QRectF row = view->lineRect(line);
+    return image.pixelColor(image.width() - 6, static_cast<int>(row.center().y()));
 }
 
 } // namespace
@@ -77,12 +75,12 @@ private slots:
         // "+++" is a header, not an added line.
         QVERIFY(lineBackground(lines, 2) != added);
         // Every line, also the empty one, has the same height.
-        const int height = lines->blockBoundingRect(lines->document()->findBlockByNumber(4))
-                               .toRect()
-                               .height();
-        QCOMPARE(lines->blockBoundingRect(lines->document()->findBlockByNumber(7)).toRect().height(),
-                 height);
-        QVERIFY(height >= lines->fontMetrics().height() * 1.4);
+        const qreal pitch = lines->lineRect(5).top() - lines->lineRect(4).top();
+        QCOMPARE(lines->lineRect(8).top() - lines->lineRect(7).top(), pitch);
+        QCOMPARE(lines->lineRect(7).height(), pitch);
+        QVERIFY(pitch >= lines->fontMetrics().height() * 1.4);
+        // Backgrounds of neighbouring lines touch: no gap between removed and added.
+        QCOMPARE(lines->lineRect(5).bottom(), lines->lineRect(6).top());
         QVERIFY(!view.findChild<QLabel*>(u"patch-truncated"_s));
     }
 
@@ -107,7 +105,7 @@ private slots:
         auto* note = view.findChild<QLabel*>(u"patch-truncated"_s);
         QVERIFY(note);
         QVERIFY(note->isVisible());
-        QCOMPARE(view.linesView()->document()->blockCount(), 4000);
+        QCOMPARE(view.linesView()->lineCount(), 4000);
         auto* copy = view.findChild<QPushButton*>(u"patch-copy"_s);
         QVERIFY(copy);
         QApplication::clipboard()->clear();
@@ -129,12 +127,11 @@ private slots:
     }
 
     void fileDiffDialogSections() {
+        QLocale::setDefault(QLocale(QLocale::English));
         QWidget window;
-        window.setLocale(QLocale(QLocale::English));
         window.show();
-        auto* dialog = new FileDiffDialog(u"src/main.cpp"_s,
-                                          GitFileDiff{u"@@ -1 +1 @@\n-a\n+b"_s, u""_s, false},
-                                          &window);
+        auto* dialog = new FileDiffDialog(
+            u"src/main.cpp"_s, GitFileDiff{u"@@ -1 +1 @@\n-a\n+b"_s, u""_s, false}, &window);
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->view()->sections().size(), 1);
@@ -154,6 +151,7 @@ private slots:
         auto* empty = named.findChild<QLabel*>(u"file-diff-empty"_s);
         QVERIFY(empty);
         QCOMPARE(empty->text(), u"No changes found for this file."_s);
+        QLocale::setDefault(QLocale::c());
     }
 
     void patchDialogLoadsFailsAndRetries() {

@@ -11,14 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString full(QChar c) { return QString(40, c); }
+QString full(QChar c) {
+    return QString(40, c);
+}
 
 GitGraphRow row(QChar hash, const QList<QChar>& parents, const QString& decoration = {}) {
     QStringList parentHashes;
     for (QChar p : parents)
         parentHashes.append(full(p));
-    return GitGraphRow{full(hash), parentHashes, u"Subject "_s + hash, u"Ann"_s,
-                       QDateTime(QDate(2026, 3, 4), QTime(12, 0)), decoration};
+    return GitGraphRow{full(hash),
+                       parentHashes,
+                       u"Subject "_s + hash,
+                       u"Ann"_s,
+                       QDateTime(QDate(2026, 3, 4), QTime(12, 0)),
+                       decoration};
 }
 
 // m merges c into b; c and b both come from a, whose parent is not among the rows.
@@ -64,7 +70,7 @@ private slots:
         const QColor second = QColor::fromRgba(0xFF65A7FF);
         // Merge node (a filled square) in lane 0, ordinary node of c in lane 1.
         QCOMPARE(image.pixelColor(13, 44), primary);
-        QCOMPARE(image.pixelColor(13 + 5, 44 + 5), primary); // square corner, outside a circle
+        QCOMPARE(image.pixelColor(13 + 4, 44 - 4), primary); // square corner, outside a circle
         QCOMPARE(image.pixelColor(39, 88 + 44), second);
         // The first-parent edge runs straight down lane 0 between the rows.
         QCOMPARE(image.pixelColor(13, 110), primary);

@@ -10,6 +10,7 @@ using namespace corvant;
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(corvant::DiffLineClass)
+Q_DECLARE_METATYPE(corvant::GitFileDiff)
 
 namespace {
 
@@ -28,20 +29,19 @@ private slots:
         QTest::addColumn<QString>("identity"); // at index 7
         QTest::newRow("added") << "+int x;" << DiffLineClass::Added << "diff-added-7";
         QTest::newRow("removed") << "-int y;" << DiffLineClass::Removed << "diff-removed-7";
-        QTest::newRow("new file header") << "+++ b/file" << DiffLineClass::Context
-                                         << "diff-context-7";
-        QTest::newRow("old file header") << "--- a/file" << DiffLineClass::Context
-                                         << "diff-context-7";
-        QTest::newRow("added line starting ++") << "++i;" << DiffLineClass::Added
-                                                << "diff-added-7";
-        QTest::newRow("removed line starting --") << "--i;" << DiffLineClass::Removed
-                                                  << "diff-removed-7";
+        QTest::newRow("new file header")
+            << "+++ b/file" << DiffLineClass::Context << "diff-context-7";
+        QTest::newRow("old file header")
+            << "--- a/file" << DiffLineClass::Context << "diff-context-7";
+        QTest::newRow("added line starting ++") << "++i;" << DiffLineClass::Added << "diff-added-7";
+        QTest::newRow("removed line starting --")
+            << "--i;" << DiffLineClass::Removed << "diff-removed-7";
         QTest::newRow("lone plus") << "+" << DiffLineClass::Added << "diff-added-7";
         QTest::newRow("hunk") << "@@ -1,2 +1,3 @@" << DiffLineClass::Context << "diff-context-7";
         QTest::newRow("context") << " unchanged" << DiffLineClass::Context << "diff-context-7";
         QTest::newRow("empty") << "" << DiffLineClass::Context << "diff-context-7";
-        QTest::newRow("diff header") << "diff --git a/f b/f" << DiffLineClass::Context
-                                     << "diff-context-7";
+        QTest::newRow("diff header")
+            << "diff --git a/f b/f" << DiffLineClass::Context << "diff-context-7";
     }
     void lineClass() {
         QFETCH(QString, line);
@@ -49,7 +49,8 @@ private slots:
         QFETCH(QString, identity);
         QCOMPARE(classifyDiffLine(line), expected);
         QCOMPARE(diffLineIdentity(line, 7), identity);
-        const DiffLineStyle lineStyle = diffLine(line, 7, ThemeColors::generate(Theme::seed, false));
+        const DiffLineStyle lineStyle =
+            diffLine(line, 7, ThemeColors::generate(Theme::seed, false));
         QCOMPARE(lineStyle.identity, identity);
         QCOMPARE(lineStyle.background.has_value(), expected != DiffLineClass::Context);
     }
@@ -59,14 +60,14 @@ private slots:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QColor>("background"); // invalid: none
         QTest::addColumn<QColor>("text");       // invalid: the theme's colour, checked below
-        QTest::newRow("added light") << "+a" << false << QColor(0xDF, 0xF3, 0xE4)
-                                     << QColor(0x14, 0x53, 0x2D);
-        QTest::newRow("added dark") << "+a" << true << QColor(0x16, 0x3C, 0x2C)
-                                    << QColor(0xA3, 0xEF, 0xBE);
-        QTest::newRow("removed light") << "-a" << false << QColor(0xFF, 0xE4, 0xE1)
-                                       << QColor(0x8F, 0x17, 0x12);
-        QTest::newRow("removed dark") << "-a" << true << QColor(0x48, 0x23, 0x22)
-                                      << QColor(0xFF, 0xB4, 0xAD);
+        QTest::newRow("added light")
+            << "+a" << false << QColor(0xDF, 0xF3, 0xE4) << QColor(0x14, 0x53, 0x2D);
+        QTest::newRow("added dark")
+            << "+a" << true << QColor(0x16, 0x3C, 0x2C) << QColor(0xA3, 0xEF, 0xBE);
+        QTest::newRow("removed light")
+            << "-a" << false << QColor(0xFF, 0xE4, 0xE1) << QColor(0x8F, 0x17, 0x12);
+        QTest::newRow("removed dark")
+            << "-a" << true << QColor(0x48, 0x23, 0x22) << QColor(0xFF, 0xB4, 0xAD);
         QTest::newRow("hunk dark") << "@@ -1 +1 @@" << true << QColor() << QColor();
         QTest::newRow("context light") << " a" << false << QColor() << QColor();
     }
@@ -112,12 +113,12 @@ private slots:
     void fileDiffSections_data() {
         QTest::addColumn<GitFileDiff>("diff");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("staged only") << GitFileDiff{u"+a\n"_s, u"  \n"_s, false}
-                                     << QStringList{u"alreadyStaged"_s};
+        QTest::newRow("staged only")
+            << GitFileDiff{u"+a\n"_s, u"  \n"_s, false} << QStringList{u"alreadyStaged"_s};
         QTest::newRow("both") << GitFileDiff{u"+a"_s, u"-b"_s, false}
                               << QStringList{u"alreadyStaged"_s, u"uncommittedChanges"_s};
-        QTest::newRow("unstaged only") << GitFileDiff{QString(), u"-b"_s, false}
-                                       << QStringList{u"uncommittedChanges"_s};
+        QTest::newRow("unstaged only")
+            << GitFileDiff{QString(), u"-b"_s, false} << QStringList{u"uncommittedChanges"_s};
         QTest::newRow("both blank") << GitFileDiff{u"\n"_s, u" \t\n"_s, false} << QStringList{};
         QTest::newRow("new file") << GitFileDiff{u"ignored"_s, u"+x"_s, true}
                                   << QStringList{u"newFile"_s};
@@ -135,15 +136,13 @@ private slots:
         QTest::addColumn<QString>("decoration");
         QTest::addColumn<QStringList>("chips");
         QTest::newRow("empty") << "" << QStringList{};
-        QTest::newRow("head and tag") << "(HEAD -> main, tag: v2)"
-                                      << QStringList{u"HEAD -> main"_s, u"tag: v2"_s};
+        QTest::newRow("head and tag")
+            << "(HEAD -> main, tag: v2)" << QStringList{u"HEAD -> main"_s, u"tag: v2"_s};
         QTest::newRow("three") << " (HEAD -> main, origin/main, tag: v1.0)"
-                               << QStringList{u"HEAD -> main"_s, u"origin/main"_s,
-                                              u"tag: v1.0"_s};
+                               << QStringList{u"HEAD -> main"_s, u"origin/main"_s, u"tag: v1.0"_s};
         QTest::newRow("empty pieces dropped") << "(a,, ,b)" << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("detached") << "(HEAD)" << QStringList{u"HEAD"_s};
-        QTest::newRow("parentheses inside a name") << "(feature(x))"
-                                                   << QStringList{u"featurex"_s};
+        QTest::newRow("parentheses inside a name") << "(feature(x))" << QStringList{u"featurex"_s};
     }
     void decorationChips() {
         QFETCH(QString, decoration);

@@ -16,8 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFrame>
 #include <QEventLoop>
+#include <QFrame>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
         args.remove(at, 2);
     }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: corvant-shots <repository> <output folder> [--lang en|ru|uk]\n");
+        std::fprintf(stderr,
+                     "usage: corvant-shots <repository> <output folder> [--lang en|ru|uk]\n");
         return 2;
     }
     const QString repository = args[0];
