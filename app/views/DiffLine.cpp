@@ -55,4 +55,11 @@ DiffLineStyle diffLine(QStringView line, int index, const ThemeColors& colors) {
     return result;
 }
 
+QStringList splitDiffLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace corvant

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -30,5 +31,8 @@ struct DiffLineStyle {
 };
 
 DiffLineStyle diffLine(QStringView line, int index, const ThemeColors& colors);
+
+// The lines of a diff text: split at "\n", without the empty piece after a final newline.
+QStringList splitDiffLines(const QString& text);
 
 } // namespace corvant

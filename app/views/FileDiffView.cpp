@@ -1,6 +1,7 @@
 #include "views/FileDiffView.h"
 #include "shell/LocalizedText.h"
 #include "shell/Theme.h"
+#include "views/DiffLine.h"
 #include "views/DiffTextView.h"
 #include "views/SectionBox.h"
 
@@ -47,7 +48,7 @@ FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
         title->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
         partLayout->addWidget(title);
         auto* lines = new DiffTextView;
-        lines->setLines(section.text.split(u'\n'));
+        lines->setLines(splitDiffLines(section.text));
         lines->setFitToContents(true);
         m_views.append(lines);
         partLayout->addWidget(new SectionBox(lines));

@@ -3,6 +3,7 @@
 #include "shell/Localisation.h"
 #include "shell/LocalizedText.h"
 #include "shell/Theme.h"
+#include "views/DiffLine.h"
 #include "views/DiffTextView.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ namespace corvant {
 
 PatchLines PatchLines::from(const GitPatch& patch) {
     PatchLines result;
-    result.lines = patch.text.split(u'\n');
+    result.lines = splitDiffLines(patch.text);
     const bool longer = result.lines.size() > limit;
     if (longer)
         result.lines.resize(limit);

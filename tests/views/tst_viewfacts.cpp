@@ -90,24 +90,43 @@ private slots:
         QTest::addColumn<bool>("truncatedByCap");
         QTest::addColumn<int>("shown");
         QTest::addColumn<bool>("note");
-        QTest::newRow("short") << 3 << false << 3 << false;
-        QTest::newRow("exactly the limit") << 4000 << false << 4000 << false;
-        QTest::newRow("one over") << 4001 << false << 4000 << true;
-        QTest::newRow("short but cut at the byte cap") << 2 << true << 2 << true;
+        QTest::addColumn<bool>("finalNewline");
+        QTest::newRow("short") << 3 << false << 3 << false << false;
+        QTest::newRow("exactly the limit") << 4000 << false << 4000 << false << false;
+        QTest::newRow("the limit and a final newline") << 4000 << false << 4000 << false << true;
+        QTest::newRow("one over") << 4001 << false << 4000 << true << true;
+        QTest::newRow("short but cut at the byte cap") << 2 << true << 2 << true << false;
     }
     void patchLines() {
         QFETCH(int, lines);
         QFETCH(bool, truncatedByCap);
         QFETCH(int, shown);
         QFETCH(bool, note);
+        QFETCH(bool, finalNewline);
         QStringList text;
         for (int i = 0; i < lines; ++i)
             text.append(u"+line "_s + QString::number(i));
-        const PatchLines result = PatchLines::from(GitPatch{text.join(u'\n'), truncatedByCap});
+        const QString patch = text.join(u'\n') + (finalNewline ? u"\n"_s : QString());
+        const PatchLines result = PatchLines::from(GitPatch{patch, truncatedByCap});
         QCOMPARE(result.lines.size(), shown);
         QCOMPARE(result.truncated, note);
         QCOMPARE(result.lines.first(), u"+line 0"_s);
         QCOMPARE(result.lines.last(), u"+line "_s + QString::number(shown - 1));
+    }
+
+    void splitLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("final newline is a terminator") << "+a\n-b\n" << QStringList{"+a", "-b"};
+        QTest::newRow("no final newline") << "+a\n-b" << QStringList{"+a", "-b"};
+        QTest::newRow("empty line inside kept") << "+a\n\n-b" << QStringList{"+a", "", "-b"};
+        QTest::newRow("only one trailing piece dropped") << "+a\n\n" << QStringList{"+a", ""};
+        QTest::newRow("empty text is one empty line") << "" << QStringList{""};
+    }
+    void splitLines() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(splitDiffLines(text), lines);
     }
 
     void fileDiffSections_data() {
