@@ -1,4 +1,5 @@
 #include "shell/Theme.h"
+#include "views/BranchGraphDialog.h"
 #include "views/BranchGraphView.h"
 #include "views/GraphPainter.h"
 
@@ -126,6 +127,21 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(tapped.last().first().value<GitCommit>().hash, full(u'b'));
+    }
+
+    void dialogShowsOnlyThisRepositorysDeletedBranches() {
+        RepositorySnapshot snapshot;
+        snapshot.path = u"/work/repo"_s;
+        snapshot.graph = mergeHistory();
+        const QList<DeletedBranchEvent> events = {
+            {u"/work/repo"_s, u"topic"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+            {u"/work/repo2"_s, u"other"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+            {u"/work"_s, u"parent"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+        };
+        BranchGraphDialog dialog(snapshot, events);
+        QCOMPARE(dialog.view()->timeline().facts[3].deletedBranches, QStringList{u"topic"_s});
+        QVERIFY(!dialog.view()->commitTapEnabled());
+        QCOMPARE(dialog.buttons().size(), 1);
     }
 
     void emptyGraphShowsItsNote() {

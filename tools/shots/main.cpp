@@ -8,6 +8,7 @@
 #include "shell/KeyboardDialog.h"
 #include "shell/KeyboardHelp.h"
 #include "shell/Localisation.h"
+#include "shell/Logo.h"
 #include "shell/Theme.h"
 #include "views/BranchGraphView.h"
 #include "views/ChangesList.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Theme::setAnimationsEnabled(false);
+    const QString logoPath = QDir(folder).filePath(QStringLiteral("logo.png"));
+    logoPixmap(256).save(logoPath);
+    std::printf("%s\n", qPrintable(logoPath));
     for (const bool dark : {false, true}) {
         Theme::apply(dark);
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
