@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <cmath>
 
@@ -31,7 +32,16 @@ DiffTextView::DiffTextView(QWidget* parent)
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     document()->setDocumentMargin(horizontalPadding);
     m_highlighter = new DiffHighlighter(document());
-    connect(Theme::instance(), &Theme::changed, this, &DiffTextView::restyle);
+    // Text colours are re-applied at most every 60 ms while the theme animates: re-colouring
+    // relays out the whole text. Backgrounds are painted from the current theme every frame.
+    m_restyle = new QTimer(this);
+    m_restyle->setSingleShot(true);
+    m_restyle->setInterval(60);
+    connect(m_restyle, &QTimer::timeout, this, &DiffTextView::restyle);
+    connect(Theme::instance(), &Theme::changed, m_restyle, [this] {
+        if (!m_restyle->isActive())
+            m_restyle->start();
+    });
 }
 
 void DiffTextView::setLines(const QStringList& lines) {

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextEdit>
 
+class QTimer;
+
 namespace corvant {
 
 class DiffHighlighter;
@@ -34,6 +36,7 @@ private:
 
     QStringList m_lines;
     DiffHighlighter* m_highlighter = nullptr;
+    QTimer* m_restyle = nullptr;
     bool m_fit = false;
 };
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace corvant;
@@ -92,6 +93,10 @@ private slots:
         QCOMPARE(lineBackground(view.linesView(), 6), QColor::fromRgba(0xFFDFF3E4));
         Theme::apply(true);
         QCOMPARE(lineBackground(view.linesView(), 6), QColor::fromRgba(0xFF163C2C));
+        // Text colours follow shortly after.
+        const QTextBlock added = view.linesView()->document()->findBlockByNumber(6);
+        QTRY_COMPARE(added.layout()->formats().value(0).format.foreground().color(),
+                     QColor::fromRgba(0xFFA3EFBE));
     }
 
     void longPatchIsCutAndCopiesOnlyShownLines() {
