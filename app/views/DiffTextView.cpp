@@ -27,7 +27,7 @@ DiffTextView::DiffTextView(QWidget* parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::NoWrap);
     setFrameShape(QFrame::NoFrame);
-    setFont(Theme::monoFont(style::fontBody - 1, QFont::Medium));
+    setFont(Theme::monoFont(style::fontBody, QFont::Medium));
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     document()->setDocumentMargin(horizontalPadding);
