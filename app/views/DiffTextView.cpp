@@ -48,7 +48,7 @@ void DiffTextView::setLines(const QStringList& lines) {
     m_lines = lines;
     setPlainText(lines.join(u'\n'));
     // Lines 1.55 times the font's height, the text centred in them.
-    const double margin = fontMetrics().height() * (lineHeightFactor - 1) / 2;
+    const double margin = std::round(fontMetrics().height() * (lineHeightFactor - 1) / 2);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
