@@ -1,0 +1,139 @@
+#include "shell/Theme.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace corvant {
+
+namespace {
+
+QColor alpha(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+// Replaces every "@name" of the template by its value; longer names first, so "@primaryC"
+// never eats "@primary".
+QString fill(QString text, QList<std::pair<QString, QString>> values) {
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [name, value] : values)
+        text.replace(QLatin1Char('@') + name, value);
+    return text;
+}
+
+const char* const sheet = R"css(
+QDialog { background: @card; }
+QToolTip { background: @inverseSurface; color: @onInverseSurface; border: none;
+  padding: 6px 8px; border-radius: 6px; }
+
+QFrame[card="true"] { background: @card; border: 1px solid @cardBorder;
+  border-radius: @cardRadiuspx; }
+
+QPushButton { background: transparent; color: @primary; border: 2px solid transparent;
+  border-radius: @buttonRadiuspx; padding: 6px 16px; min-height: 24px; font-weight: 600; }
+QPushButton:hover { background: @primaryHover; }
+QPushButton:pressed { background: @primaryPressed; }
+QPushButton:focus { border-color: @primary; }
+QPushButton:disabled { color: @disabledText; }
+QPushButton[buttonStyle="filled"] { background: @primary; color: @onPrimary; }
+QPushButton[buttonStyle="filled"]:hover { background: @primaryHovered; }
+QPushButton[buttonStyle="filled"]:focus { border-color: @onSurface; }
+QPushButton[buttonStyle="filled"]:disabled { background: @disabledFill; color: @disabledText; }
+QPushButton[buttonStyle="tonal"] { background: @secondaryContainer;
+  color: @onSecondaryContainer; }
+QPushButton[buttonStyle="tonal"]:hover { background: @secondaryContainerHovered; }
+QPushButton[buttonStyle="tonal"]:focus { border-color: @primary; }
+QPushButton[buttonStyle="tonal"]:disabled { background: @disabledFill; color: @disabledText; }
+QToolButton { background: transparent; border: 2px solid transparent; border-radius: 8px;
+  padding: 4px; color: @onSurfaceVariant; }
+QToolButton:hover { background: @onSurfaceHover; }
+QToolButton:focus { border-color: @primary; }
+
+QLineEdit, QPlainTextEdit[field="true"], QTextEdit[field="true"], QSpinBox, QComboBox {
+  background: @field; color: @onSurface; border: none; border-radius: @fieldRadiuspx;
+  padding: 8px 12px; selection-background-color: @primaryContainer;
+  selection-color: @onPrimaryContainer; }
+QLineEdit:disabled { color: @disabledText; }
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox QAbstractItemView { background: @surfaceContainerHigh; border: none;
+  border-radius: 8px; padding: 4px; selection-background-color: @primaryContainer; }
+
+QPlainTextEdit, QTextEdit { selection-background-color: @primaryContainer;
+  selection-color: @onPrimaryContainer; }
+
+QListView, QTreeView, QTableView { background: transparent; border: none; outline: none; }
+QListView::item, QTreeView::item { border-radius: 8px; padding: 6px 8px; }
+QListView::item:hover, QTreeView::item:hover { background: @onSurfaceHover; }
+QListView::item:selected, QTreeView::item:selected { background: @primaryContainer;
+  color: @onPrimaryContainer; }
+
+QCheckBox { spacing: 8px; }
+QCheckBox::indicator { width: 18px; height: 18px; border-radius: 4px;
+  border: 2px solid @onSurfaceVariant; background: transparent; }
+QCheckBox::indicator:checked { background: @primary; border-color: @primary; }
+QCheckBox::indicator:focus { border-color: @primary; }
+QCheckBox::indicator:disabled { border-color: @disabledText; }
+
+QScrollArea { background: transparent; border: none; }
+QScrollArea > QWidget > QWidget { background: transparent; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QScrollBar::handle { background: @scrollHandle; border-radius: 3px; }
+QScrollBar::handle:hover { background: @outline; }
+QScrollBar::handle:vertical { min-height: 32px; }
+QScrollBar::handle:horizontal { min-width: 32px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+QProgressBar { background: @surfaceContainerHighest; border: none; border-radius: 2px;
+  max-height: 4px; }
+QProgressBar::chunk { background: @primary; border-radius: 2px; }
+QMenu { background: @surfaceContainer; border: 1px solid @cardBorder; border-radius: 10px;
+  padding: 6px; }
+QMenu::item { padding: 6px 16px; border-radius: 6px; }
+QMenu::item:selected { background: @onSurfaceHover; }
+)css";
+
+} // namespace
+
+QString Theme::styleSheet(const ThemeColors& c) {
+    const QColor disabledText = alpha(c.onSurface, 0.38);
+    return fill(
+        QString::fromUtf8(sheet),
+        {
+            {QStringLiteral("onSurface"), css(c.onSurface)},
+            {QStringLiteral("onSurfaceVariant"), css(c.onSurfaceVariant)},
+            {QStringLiteral("onSurfaceHover"), css(alpha(c.onSurface, 0.08))},
+            {QStringLiteral("card"), css(c.card)},
+            {QStringLiteral("cardBorder"), css(c.cardBorder)},
+            {QStringLiteral("cardRadius"), QString::number(style::cardRadius)},
+            {QStringLiteral("buttonRadius"), QString::number(style::buttonRadius)},
+            {QStringLiteral("fieldRadius"), QString::number(style::fieldRadius)},
+            {QStringLiteral("inverseSurface"), css(c.inverseSurface)},
+            {QStringLiteral("onInverseSurface"), css(c.onInverseSurface)},
+            {QStringLiteral("primary"), css(c.primary)},
+            {QStringLiteral("primaryHover"), css(alpha(c.primary, 0.08))},
+            {QStringLiteral("primaryPressed"), css(alpha(c.primary, 0.14))},
+            {QStringLiteral("primaryHovered"),
+             css(c.dark ? c.primary.lighter(108) : c.primary.darker(112))},
+            {QStringLiteral("onPrimary"), css(c.onPrimary)},
+            {QStringLiteral("primaryContainer"), css(c.primaryContainer)},
+            {QStringLiteral("onPrimaryContainer"), css(c.onPrimaryContainer)},
+            {QStringLiteral("secondaryContainer"), css(c.secondaryContainer)},
+            {QStringLiteral("secondaryContainerHovered"),
+             css(c.dark ? c.secondaryContainer.lighter(115) : c.secondaryContainer.darker(106))},
+            {QStringLiteral("onSecondaryContainer"), css(c.onSecondaryContainer)},
+            {QStringLiteral("disabledText"), css(disabledText)},
+            {QStringLiteral("disabledFill"), css(alpha(c.onSurface, 0.12))},
+            {QStringLiteral("field"), css(c.field)},
+            {QStringLiteral("surfaceContainerHighest"), css(c.surfaceContainerHighest)},
+            {QStringLiteral("surfaceContainerHigh"), css(c.surfaceContainerHigh)},
+            {QStringLiteral("surfaceContainer"), css(c.surfaceContainer)},
+            {QStringLiteral("scrollHandle"), css(alpha(c.outline, 0.55))},
+            {QStringLiteral("outline"), css(c.outline)},
+        });
+}
+
+} // namespace corvant

@@ -1,0 +1,167 @@
+#include "shell/Theme.h"
+#include "views/BranchGraphDialog.h"
+#include "views/BranchGraphView.h"
+#include "views/GraphPainter.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace corvant;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString full(QChar c) {
+    return QString(40, c);
+}
+
+GitGraphRow row(QChar hash, const QList<QChar>& parents, const QString& decoration = {}) {
+    QStringList parentHashes;
+    for (QChar p : parents)
+        parentHashes.append(full(p));
+    return GitGraphRow{full(hash),
+                       parentHashes,
+                       u"Subject "_s + hash,
+                       u"Ann"_s,
+                       QDateTime(QDate(2026, 3, 4), QTime(12, 0)),
+                       decoration};
+}
+
+// m merges c into b; c and b both come from a, whose parent is not among the rows.
+QList<GitGraphRow> mergeHistory() {
+    return {row(u'm', {u'b', u'c'}, u"(HEAD -> main, tag: v2)"_s), row(u'c', {u'a'}),
+            row(u'b', {u'a'}), row(u'a', {u'z'})};
+}
+
+QImage render(BranchGraphView& view) {
+    view.resize(700, 4 * graph::rowHeight);
+    view.show();
+    return view.viewport()->grab().toImage();
+}
+
+} // namespace
+
+class GraphViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        Theme::setAnimationsEnabled(false);
+        Theme::apply(false);
+    }
+
+    void palette() {
+        const ThemeColors colors = Theme::colors();
+        const QList<QColor> lanes = graphPalette(colors);
+        QCOMPARE(lanes.size(), 6);
+        QCOMPARE(lanes[0], colors.primary);
+        QCOMPARE(lanes[1], QColor::fromRgba(0xFF65A7FF));
+        QCOMPARE(lanes[5], QColor::fromRgba(0xFFC18BFF));
+        QCOMPARE(graphLineColor(colors), colors.outlineVariant);
+    }
+
+    void paintsNodesEdgesAndStubs() {
+        BranchGraphView view;
+        view.setGraph(mergeHistory(), {});
+        const GraphTimeline& timeline = view.timeline();
+        QCOMPARE(timeline.lanes, (QList<int>{0, 1, 0, 0}));
+        QCOMPARE(view.graphColumnWidth(), 2 * 26 + 22);
+        const QImage image = render(view);
+        const QColor primary = Theme::colors().primary;
+        const QColor second = QColor::fromRgba(0xFF65A7FF);
+        // Merge node (a filled square) in lane 0, ordinary node of c in lane 1.
+        QCOMPARE(image.pixelColor(13, 44), primary);
+        QCOMPARE(image.pixelColor(13 + 4, 44 - 4), primary); // square corner, outside a circle
+        QCOMPARE(image.pixelColor(39, 88 + 44), second);
+        // The first-parent edge runs straight down lane 0 between the rows.
+        QCOMPARE(image.pixelColor(13, 110), primary);
+        // The last row's parent is beyond the rows: a stub to the bottom of its row.
+        QCOMPARE(image.pixelColor(13, 3 * 88 + 80), primary);
+        // Nothing in lane 1 below c's row, where no edge runs.
+        QVERIFY(image.pixelColor(39, 3 * 88 + 44) != second);
+    }
+
+    void mergeEdgeUsesItsLaneColour() {
+        BranchGraphView view;
+        view.setGraph(mergeHistory(), {});
+        const QImage image = render(view);
+        // The curve from m into lane 1 ends at c's node, coming from above.
+        QCOMPARE(image.pixelColor(39, 88 + 44 - 10), QColor::fromRgba(0xFF65A7FF));
+    }
+
+    void paintsOnlyWhatIsScrolledIn() {
+        QList<GitGraphRow> rows;
+        for (int i = 0; i < 60; ++i) {
+            const QString hash = u"%1"_s.arg(i, 40, 10, QChar(u'0'));
+            const QString parent = u"%1"_s.arg(i + 1, 40, 10, QChar(u'0'));
+            rows.append(GitGraphRow{hash, {parent}, u"s"_s, u"a"_s, std::nullopt, {}});
+        }
+        BranchGraphView view;
+        view.setGraph(rows, {});
+        view.resize(500, 300);
+        view.show();
+        QCOMPARE(view.verticalScrollBar()->maximum(), 60 * 88 - view.viewport()->height());
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        const QImage image = view.viewport()->grab().toImage();
+        const int lastCentre = 59 * 88 + 44 - view.verticalScrollBar()->value();
+        QCOMPARE(image.pixelColor(13, lastCentre), Theme::colors().primary);
+    }
+
+    void tapsOnlyWhenEnabled() {
+        BranchGraphView view;
+        view.setGraph(mergeHistory(), {});
+        render(view);
+        QSignalSpy tapped(&view, &BranchGraphView::commitTapped);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(200, 88 + 40));
+        QCOMPARE(tapped.size(), 0);
+        view.setCommitTapEnabled(true);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(200, 88 + 40));
+        QCOMPARE(tapped.size(), 1);
+        const auto commit = tapped.first().first().value<GitCommit>();
+        QCOMPARE(commit.hash, full(u'c'));
+        QCOMPARE(commit.subject, u"Subject c"_s);
+        QCOMPARE(commit.author, u"Ann"_s);
+        // Keyboard: Down then Enter taps the next row.
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Down);
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(tapped.size(), 2);
+        QCOMPARE(tapped.last().first().value<GitCommit>().hash, full(u'b'));
+    }
+
+    void dialogShowsOnlyThisRepositorysDeletedBranches() {
+        RepositorySnapshot snapshot;
+        snapshot.path = u"/work/repo"_s;
+        snapshot.graph = mergeHistory();
+        const QList<DeletedBranchEvent> events = {
+            {u"/work/repo"_s, u"topic"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+            {u"/work/repo2"_s, u"other"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+            {u"/work"_s, u"parent"_s, full(u'a'), u"2026-01-01T00:00:00"_s},
+        };
+        BranchGraphDialog dialog(snapshot, events);
+        QCOMPARE(dialog.view()->timeline().facts[3].deletedBranches, QStringList{u"topic"_s});
+        QVERIFY(!dialog.view()->commitTapEnabled());
+        QCOMPARE(dialog.buttons().size(), 1);
+    }
+
+    void emptyGraphShowsItsNote() {
+        BranchGraphView view;
+        view.setGraph(QList<GitGraphRow>{}, {});
+        const QImage image = render(view);
+        // Some text is drawn in the on-surface-variant colour, centred.
+        const QColor note = Theme::colors().onSurfaceVariant;
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = image.height() / 2 - 10; y < image.height() / 2 + 10; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - note.red()) < 40 && std::abs(c.blue() - note.blue()) < 40 &&
+                    c.alpha() == 255)
+                    ++inked;
+            }
+        }
+        QVERIFY(inked > 20);
+    }
+};
+
+QTEST_MAIN(GraphViewTest)
+#include "tst_ui_graphview.moc"
