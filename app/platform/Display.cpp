@@ -18,3 +18,24 @@ QString missingDisplayMessage() {
 }
 
 } // namespace corvant::platform
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace corvant::platform {
+
+bool systemPrefersDark() {
+#ifdef Q_OS_WIN
+    const QSettings personalize(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
+                       "Personalize"),
+        QSettings::NativeFormat);
+    const QVariant light = personalize.value(QStringLiteral("AppsUseLightTheme"));
+    return light.isValid() && light.toInt() == 0;
+#else
+    return qEnvironmentVariable("GTK_THEME").contains(QLatin1String("dark"), Qt::CaseInsensitive);
+#endif
+}
+
+} // namespace corvant::platform

@@ -9,3 +9,11 @@ namespace corvant::platform {
 QString missingDisplayMessage();
 
 } // namespace corvant::platform
+
+namespace corvant::platform {
+
+// Whether the system asks applications for a dark look. Windows: the personalisation setting
+// for applications; elsewhere: a GTK theme whose name says dark.
+bool systemPrefersDark();
+
+} // namespace corvant::platform

@@ -107,6 +107,8 @@ public:
 
     // ---- Errors --------------------------------------------------------------------------------
     void appendRecentError(const QString& message);
+    // Sets the status line (an error is logged once, like every status error).
+    void showStatus(const QString& message, bool isError) { setStatus(message, isError); }
     void reportToolError(const QString& message);
     void markErrorsRead();
 

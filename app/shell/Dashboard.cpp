@@ -2,7 +2,9 @@
 
 #include "git/GitService.h"
 #include "shell/AppController.h"
+#include "shell/Icons.h"
 #include "shell/Localisation.h"
+#include "shell/Theme.h"
 #include "shell/Ui.h"
 
 #include <QGridLayout>
@@ -16,10 +18,11 @@ namespace corvant {
 
 namespace {
 
-QToolButton* iconButton(const QString& glyph, const QString& tooltip,
+QToolButton* iconButton(QStringView name, const QString& tooltip,
                         const std::function<void()>& action, bool enabled) {
     auto* button = new QToolButton;
-    button->setText(glyph);
+    button->setIcon(icons::icon(name, 20, Theme::colors().onSurfaceVariant));
+    button->setIconSize(QSize(20, 20));
     button->setToolTip(tooltip);
     button->setProperty("kind", QStringLiteral("icon"));
     button->setCursor(Qt::PointingHandCursor);
@@ -135,16 +138,14 @@ QWidget* Dashboard::header() {
     layout->addLayout(titles, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    buttons->addWidget(
-        iconButton(QStringLiteral("⧉"), QStringLiteral("Stash"), m_commands.stash, idle));
-    buttons->addWidget(iconButton(QStringLiteral("⑂"),
-                                  localize(QStringLiteral("openBranchGraph"), loc),
+    buttons->addWidget(iconButton(u"archive", QStringLiteral("Stash"), m_commands.stash, idle));
+    buttons->addWidget(iconButton(u"account_tree", localize(QStringLiteral("openBranchGraph"), loc),
                                   m_commands.graph, idle));
-    buttons->addWidget(iconButton(QStringLiteral("⇣"),
+    buttons->addWidget(iconButton(u"cloud_download",
                                   localize(QStringLiteral("cloneRepository"), loc),
                                   m_commands.clone, idle));
-    buttons->addWidget(iconButton(QStringLiteral("↻"), localize(QStringLiteral("refresh"), loc),
-                                  m_commands.refresh, idle));
+    buttons->addWidget(
+        iconButton(u"refresh", localize(QStringLiteral("refresh"), loc), m_commands.refresh, idle));
     buttons->addWidget(ui::button(QStringLiteral("Fetch"), m_commands.fetch, idle, "filled"));
     if (!oneRow)
         buttons->addStretch();

@@ -4,9 +4,9 @@
 
 #include "git/GitService.h"
 #include "shell/AppController.h"
-#include "shell/ChangesList.h"
 #include "shell/Localisation.h"
 #include "shell/Ui.h"
+#include "views/ChangesList.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -98,8 +98,20 @@ QWidget* Dashboard::changesCard() {
         layout->addWidget(clean);
         return card;
     }
-    auto* list = new ChangesList(snapshot.changes, m_controller.busy(), m_commands.toggleStage,
-                                 m_commands.openDiff);
+    auto* list = new ChangesList;
+    list->setTextScale(ui::textScale(this));
+    list->setChanges(snapshot.changes);
+    list->setBusy(m_controller.busy());
+    const auto toggle = m_commands.toggleStage;
+    const auto open = m_commands.openDiff;
+    connect(list, &ChangesList::toggled, list, [toggle](const GitChange& change, bool staged) {
+        if (toggle)
+            toggle(change, staged);
+    });
+    connect(list, &ChangesList::opened, list, [open](const GitChange& change) {
+        if (open)
+            open(change);
+    });
     layout->addWidget(list);
 
     const qsizetype staged = std::count_if(snapshot.changes.cbegin(), snapshot.changes.cend(),

@@ -1,11 +1,17 @@
 #include "shell/MainWindow.h"
 
 #include "git/GitService.h"
+#include "platform/Display.h"
 #include "shell/AppController.h"
+#include "shell/Background.h"
 #include "shell/Dashboard.h"
+#include "shell/KeyboardHelp.h"
 #include "shell/Sidebar.h"
+#include "shell/Theme.h"
 #include "shell/Ui.h"
 #include "shell/Welcome.h"
+#include "views/BranchGraphDialog.h"
+#include "views/FileDiffDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,6 +115,44 @@ void MainWindow::buildCommands() {
             [git, name](const QString& repository) { return git->checkout(repository, name); },
             QStringLiteral("branchSwitched"));
     };
+    m_commands.fetch = [c, git] {
+        c->runAction(
+            QStringLiteral("fetchingUpdates"),
+            [git](const QString& repository) { return git->fetch(repository); },
+            QStringLiteral("updatesFetched"));
+    };
+    m_commands.pull = [c, git] {
+        c->runAction(
+            QStringLiteral("pullingChanges"),
+            [git](const QString& repository) { return git->pull(repository); },
+            QStringLiteral("branchUpdated"));
+    };
+    m_commands.graph = [this, c] {
+        if (!c->snapshot())
+            return;
+        (new BranchGraphDialog(*c->snapshot(), c->deletedBranches(), this))->open();
+    };
+    m_commands.openDiff = [this, c, git](const GitChange& change) {
+        if (change.conflicted()) {
+            c->toggleFileStage(change, true);
+            return;
+        }
+        if (!c->snapshot())
+            return;
+        const QString repository = c->snapshot()->path;
+        runInBackground<GitFileDiff>(
+            this,
+            [git, repository, change] {
+                return git->diffFile(repository, change.path, change.status, change.oldPath);
+            },
+            [this, c, change](Outcome<GitFileDiff> diff) {
+                if (!diff.ok()) {
+                    c->showStatus(QStringLiteral("Не удалось открыть diff: ") + diff.error, true);
+                    return;
+                }
+                (new FileDiffDialog(change.path, *diff.value, this))->open();
+            });
+    };
     m_commands.continueRevert = [c, git] {
         c->runAction(QStringLiteral("operationRunning"),
                      [git](const QString& repository) { return git->continueRevert(repository); });
@@ -137,6 +181,8 @@ void MainWindow::installShortcuts() {
     bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
           QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter)},
          [this] { m_controller->commit(); });
+    bind({QKeySequence(Qt::Key_F1)},
+         [this] { showKeyboardHelp(this, m_controller->tilingMode()); });
 }
 
 void MainWindow::scheduleRender() {
@@ -160,6 +206,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::render() {
     m_renderPending = false;
+    const bool dark = m_controller->darkOverride().value_or(platform::systemPrefersDark());
+    if (!m_themeApplied || dark != m_dark) {
+        m_themeApplied = true;
+        m_dark = dark;
+        Theme::apply(dark);
+    }
     const QLocale locale(m_controller->localeCode());
     if (this->locale() != locale)
         setLocale(locale);

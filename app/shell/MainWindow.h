@@ -54,6 +54,8 @@ private:
     Dashboard* m_dashboard = nullptr;
     bool m_renderPending = false;
     bool m_drawerOpen = false;
+    bool m_themeApplied = false;
+    bool m_dark = false;
 };
 
 } // namespace corvant

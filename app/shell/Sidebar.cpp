@@ -1,7 +1,10 @@
 #include "shell/Sidebar.h"
 
 #include "shell/AppController.h"
+#include "shell/Icons.h"
 #include "shell/Localisation.h"
+#include "shell/Logo.h"
+#include "shell/Theme.h"
 #include "shell/Ui.h"
 
 #include <QHBoxLayout>
@@ -13,40 +16,7 @@
 
 namespace corvant {
 
-namespace {
-
-// The product mark: a rounded square with the brand gradient and a stylised branch.
-class LogoMark : public QWidget {
-public:
-    explicit LogoMark(QWidget* parent = nullptr)
-        : QWidget(parent) {
-        setFixedSize(38, 38);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0x9D, 0x8A, 0xFF));
-        gradient.setColorAt(1, QColor(0x70, 0x60, 0xDF));
-        p.setPen(Qt::NoPen);
-        p.setBrush(gradient);
-        p.drawRoundedRect(rect(), 10, 10);
-        QPen pen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(QPointF(14, 9), QPointF(14, 29));
-        QPainterPath branch(QPointF(14, 23));
-        branch.cubicTo(QPointF(14, 17), QPointF(25, 19), QPointF(25, 13));
-        p.drawPath(branch);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(25, 12), 3, 3);
-        p.drawEllipse(QPointF(14, 29), 3, 3);
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 Sidebar::Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent)
     : QWidget(parent)
@@ -93,9 +63,14 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     auto* button = new QToolButton(row);
     button->setProperty("kind", QStringLiteral("nav"));
     button->setProperty("selected", selected);
-    button->setText((icon.isEmpty() ? QString() : icon + QStringLiteral("  ")) +
-                    (verbatim ? text : localize(text, locale())));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(verbatim ? text : localize(text, locale()));
+    if (!icon.isEmpty()) {
+        button->setIcon(icons::icon(icon, 18,
+                                    selected ? Theme::colors().onPrimaryContainer
+                                             : Theme::colors().onSurfaceVariant));
+        button->setIconSize(QSize(18, 18));
+    }
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(static_cast<bool>(action) && !m_controller.busy());
@@ -117,19 +92,22 @@ void Sidebar::render() {
     auto* brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(4, 0, 0, 12);
     brandRow->setSpacing(10);
-    brandRow->addWidget(new LogoMark(brand));
+    auto* logo = new QLabel(brand);
+    logo->setPixmap(logoPixmap(38));
+    logo->setFixedSize(38, 38);
+    brandRow->addWidget(logo);
     brandRow->addWidget(ui::label(QStringLiteral("Corvant"), "brand"));
     brandRow->addStretch();
     m_list->addWidget(brand);
 
     m_list->addWidget(ui::label(localize(QStringLiteral("workspace"), loc), "section"));
-    m_list->addWidget(tile(QStringLiteral("▣"), QStringLiteral("repository"), false,
+    m_list->addWidget(tile(QStringLiteral("folder_open"), QStringLiteral("repository"), false,
                            snapshot.has_value(), m_commands.openFolder));
-    m_list->addWidget(tile(QStringLiteral("＋"), QStringLiteral("createRepository"), false, false,
+    m_list->addWidget(tile(QStringLiteral("add"), QStringLiteral("createRepository"), false, false,
                            m_commands.createRepository));
-    m_list->addWidget(
-        tile(QStringLiteral("⇣"), QStringLiteral("clone"), false, false, m_commands.clone));
-    m_list->addWidget(tile(QStringLiteral("⌕"), QStringLiteral("projectSearch"), false, false,
+    m_list->addWidget(tile(QStringLiteral("cloud_download"), QStringLiteral("clone"), false, false,
+                           m_commands.clone));
+    m_list->addWidget(tile(QStringLiteral("search"), QStringLiteral("projectSearch"), false, false,
                            m_commands.projectSearch));
 
     m_list->addSpacing(12);
@@ -189,8 +167,8 @@ void Sidebar::render() {
     }
     m_list->addStretch();
 
-    m_bottom->addWidget(
-        tile(QStringLiteral("⚙"), QStringLiteral("settings"), false, false, m_commands.settings));
+    m_bottom->addWidget(tile(QStringLiteral("settings"), QStringLiteral("settings"), false, false,
+                             m_commands.settings));
     m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
 }
 

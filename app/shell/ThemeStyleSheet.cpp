@@ -94,6 +94,43 @@ QMenu { background: @surfaceContainer; border: 1px solid @cardBorder; border-rad
   padding: 6px; }
 QMenu::item { padding: 6px 16px; border-radius: 6px; }
 QMenu::item:selected { background: @onSurfaceHover; }
+
+QMainWindow, QStackedWidget#content { background: @page; }
+QWidget#sidebar { background: @card; border-right: 1px solid @cardBorder; }
+QWidget#app-bar { background: @card; border-bottom: 1px solid @cardBorder; }
+QLabel[role="muted"] { color: @onSurfaceVariant; }
+QLabel[role="error"] { color: @error; }
+QLabel[role="section"] { color: @onSurfaceVariant; font-size: 11px; font-weight: 700;
+  letter-spacing: 1px; padding: 10px 4px 4px 4px; }
+QLabel[role="title"] { font-size: 16px; font-weight: 600; }
+QLabel[role="display"] { font-size: 26px; font-weight: 700; }
+QLabel[role="hero"] { font-size: 56px; color: @primary; }
+QLabel[role="brand"] { font-size: 18px; font-weight: 700; }
+QLabel[role="strong"] { font-weight: 600; }
+QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; color: @onSurfaceVariant; }
+QToolButton[kind="nav"] { border: none; border-radius: 10px; padding: 8px 10px;
+  text-align: left; color: @onSurface; background: transparent; }
+QToolButton[kind="nav"]:hover { background: @onSurfaceHover; }
+QToolButton[kind="nav"][selected="true"] { background: @primaryContainer;
+  color: @onPrimaryContainer; font-weight: 700; }
+QToolButton[kind="nav"]:disabled { color: @disabledText; }
+QToolButton[kind="icon"] { border: none; border-radius: 8px; padding: 5px 8px;
+  background: transparent; color: @onSurfaceVariant; }
+QToolButton[kind="icon"]:hover { background: @onSurfaceHover; }
+QToolButton[kind="icon"]:disabled { color: @disabledText; }
+QToolButton[kind="chip"] { border: none; background: transparent; color: @onSurface;
+  padding: 2px 2px; }
+QToolButton[kind="row"] { border: none; border-radius: 7px; background: transparent; }
+QToolButton[kind="row"]:hover { background: @onSurfaceHover; }
+QFrame[chip="true"] { border: 1px solid @cardBorder; border-radius: 9px;
+  background: @surfaceContainer; }
+QFrame[chip="true"][strong="true"] { border-color: @primary; background: @primaryContainer; }
+QFrame[tinted="true"] { background: @primaryContainer; border-radius: 12px; }
+QFrame#status-line { border-radius: 12px; background: @primaryTint; }
+QFrame#status-line[status="error"] { background: @errorTint; }
+QFrame#status-line[status="error"] QLabel { color: @error; }
+QLineEdit { background: @field; border: none; border-radius: @fieldRadiuspx; padding: 9px 12px;
+  color: @onSurface; }
 )css";
 
 } // namespace
@@ -133,6 +170,10 @@ QString Theme::styleSheet(const ThemeColors& c) {
             {QStringLiteral("surfaceContainer"), css(c.surfaceContainer)},
             {QStringLiteral("scrollHandle"), css(alpha(c.outline, 0.55))},
             {QStringLiteral("outline"), css(c.outline)},
+            {QStringLiteral("page"), css(c.page)},
+            {QStringLiteral("error"), css(c.error)},
+            {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
+            {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
         });
 }
 

@@ -32,6 +32,7 @@ QPushButton* button(const QString& text, const std::function<void()>& action, bo
                     const char* kind, QWidget* parent) {
     auto* result = new QPushButton(text, parent);
     result->setProperty("kind", QString::fromLatin1(kind));
+    result->setProperty("buttonStyle", QString::fromLatin1(kind));
     result->setEnabled(enabled && static_cast<bool>(action));
     result->setCursor(Qt::PointingHandCursor);
     result->setAutoDefault(false);
