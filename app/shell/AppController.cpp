@@ -97,7 +97,22 @@ void AppController::initializeApp() {
             changeState([&] { m_startupReady = true; });
             const QString last = m_pathText.trimmed();
             if (!last.isEmpty())
-                openRepository(last, false);
+                openRepository(last, false, [this, last] { checkSshAccess(last); });
+        });
+}
+
+void AppController::checkSshAccess(const QString& path) {
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<std::optional<GitSshCheck>>(
+        this, [git, path] { return git->checkSshRemote(path); },
+        [this](Outcome<std::optional<GitSshCheck>> check) {
+            if (!check.ok() || !*check.value || (*check.value)->result.exitCode == 0)
+                return;
+            setStatus(QStringLiteral("Не удалось проверить SSH-доступ к ") + (*check.value)->host +
+                          QStringLiteral("."),
+                      true);
+            if (onSshCheckFailed)
+                onSshCheckFailed(**check.value);
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/GitResult.h"
+#include "git/GitSshCheck.h"
 #include "git/RepositorySnapshot.h"
 #include "shell/Background.h"
 #include "shell/DeletedBranchEvent.h"
@@ -73,6 +74,10 @@ public:
     // Restores the settings, checks git, marks start-up done and reopens the last repository.
     void initializeApp();
     void restoreSettings();
+    // Tests SSH access to the repository's SSH remote, if it has one; a failure goes to the
+    // status line and to `onSshCheckFailed` (the set-up guide).
+    void checkSshAccess(const QString& path);
+    std::function<void(const GitSshCheck&)> onSshCheckFailed;
     // Chains a write of the current state after the pending ones; the future finishes with it.
     QFuture<void> saveSettings();
 

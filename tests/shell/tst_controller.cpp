@@ -138,6 +138,25 @@ private slots:
         QTRY_VERIFY(!h.controller.busy());
     }
 
+    void failedSshCheckOfTheLastRepositoryIsReported() {
+        RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        // Nothing listens on port 1: the access test fails at once.
+        repo.git({"remote", "add", "origin", "ssh://git@127.0.0.1:1/r.git"});
+        SettingsData stored;
+        stored.lastPath = repo.path();
+        QVERIFY(SettingsFile::write(SettingsFile::encode(stored)).isEmpty());
+        Harness h;
+        std::optional<GitSshCheck> reported;
+        h.controller.onSshCheckFailed = [&](const GitSshCheck& check) { reported = check; };
+        h.controller.initializeApp();
+        QTRY_VERIFY_WITH_TIMEOUT(reported.has_value(), 30000);
+        QVERIFY(h.controller.snapshot().has_value());
+        QCOMPARE(h.controller.statusMessage(),
+                 QStringLiteral("Не удалось проверить SSH-доступ к 127.0.0.1."));
+        QVERIFY(h.controller.statusIsError());
+    }
+
     void missingLastPathShowsItsLoadError() {
         SettingsData stored;
         stored.lastPath = m_settings.filePath("gone/repository");
