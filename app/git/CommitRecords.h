@@ -1,5 +1,7 @@
 #pragma once
 
+#include "git/RepositorySnapshot.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -9,13 +11,11 @@
 
 namespace corvant {
 
-// One commit as the details view shows it. The first four fields are those of the commit
-// record of the history; `parents` are full hashes in git's order, empty for a root commit.
+// One commit as the details view shows it: the commit with its full hash, the first line of
+// its message, author and author date; `parents` are full hashes in git's order, empty for a
+// root commit.
 struct GitCommitDetails {
-    QString hash;                  // full hash
-    QString subject;               // first line of the message
-    QString author;                // author name
-    std::optional<QDateTime> date; // author date; empty when it does not parse
+    GitCommit commit;
     QStringList parents;
 
     friend bool operator==(const GitCommitDetails&, const GitCommitDetails&) = default;

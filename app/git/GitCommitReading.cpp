@@ -22,7 +22,7 @@ bool isHexRevision(const QString& text) {
 void checkDetails(const GitCommitDetails& details, int parentIndex) {
     if (parentIndex < 0 || parentIndex >= std::max<qsizetype>(1, details.parents.size()))
         throw GitError(QStringLiteral("Invalid parent"));
-    bool hashes = isHexRevision(details.hash);
+    bool hashes = isHexRevision(details.commit.hash);
     for (const QString& parent : details.parents)
         hashes = hashes && isHexRevision(parent);
     if (!hashes)
@@ -66,18 +66,18 @@ GitCommitDetails GitService::commitDetails(const QString& repository,
     const QStringList fields = detail::splitNul(result.stdOut);
     auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i) : QString(); };
     GitCommitDetails details;
-    details.hash = hash;
-    details.subject = fields.mid(4).join(QChar(0));
+    details.commit.hash = hash;
+    details.commit.subject = fields.mid(4).join(QChar(0));
     // Trailing white space goes; the subject is the first line of what is left.
-    qsizetype end = details.subject.size();
-    while (end > 0 && details.subject.at(end - 1).isSpace())
+    qsizetype end = details.commit.subject.size();
+    while (end > 0 && details.commit.subject.at(end - 1).isSpace())
         --end;
-    details.subject.truncate(end);
-    details.subject = details.subject.section(u'\n', 0, 0);
-    details.author = field(2);
+    details.commit.subject.truncate(end);
+    details.commit.subject = details.commit.subject.section(u'\n', 0, 0);
+    details.commit.author = field(2);
     const QDateTime date = QDateTime::fromString(field(3).trimmed(), Qt::ISODate);
     if (date.isValid())
-        details.date = date;
+        details.commit.date = date;
     const QString parents = field(1).trimmed();
     if (!parents.isEmpty())
         details.parents = parents.split(u' ');
@@ -90,7 +90,7 @@ QList<GitCommitFile> GitService::commitFiles(const QString& repository,
     checkDetails(details, parentIndex);
     QStringList args = diffAgainstParent(details, parentIndex, QStringLiteral("-r"));
     args << QStringLiteral("--name-status") << QStringLiteral("-z")
-         << QStringLiteral("--find-renames") << details.hash << QStringLiteral("--");
+         << QStringLiteral("--find-renames") << details.commit.hash << QStringLiteral("--");
     const GitResult result = detail::readGit(*this, repository, args);
     if (!result.ok())
         throw GitError(result.message());
@@ -118,7 +118,8 @@ GitPatch GitService::commitFileDiff(const QString& repository, const GitCommitDe
     checkDetails(details, parentIndex);
     QStringList args = diffAgainstParent(details, parentIndex, QStringLiteral("-p"));
     args << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-color")
-         << QStringLiteral("--unified=3") << details.hash << QStringLiteral("--") << file.path;
+         << QStringLiteral("--unified=3") << details.commit.hash << QStringLiteral("--")
+         << file.path;
     if (file.oldPath)
         args << *file.oldPath;
     GitRunOptions options;

@@ -38,7 +38,7 @@ GitResult GitService::revertCommit(const QString& repository, const QString& rev
     QStringList args{QStringLiteral("revert"), QStringLiteral("--no-edit")};
     if (mainline)
         args << QStringLiteral("--mainline") << QString::number(*mainline);
-    args << details.hash;
+    args << details.commit.hash;
     return detail::gitWithoutEditor(*this, repository, args);
 }
 

@@ -101,6 +101,9 @@ public:
     // letters, the source of a rename or copy). Throws GitError.
     GitFileDiff diffFile(const QString& repository, const QString& path, const QString& status,
                          const std::optional<QString>& oldPath = std::nullopt) const;
+    GitFileDiff diffFile(const QString& repository, const GitChange& change) const {
+        return diffFile(repository, change.path, change.status, change.oldPath);
+    }
     // Throw GitError.
     GitCommitDetails commitDetails(const QString& repository, const QString& revision) const;
     QList<GitCommitFile> commitFiles(const QString& repository, const GitCommitDetails& details,
@@ -217,8 +220,7 @@ public:
     // refused before anything is written (a GitResult); once `git init` ran the outcome is a
     // GitInitResult, whose failure means the repository exists but setup did not finish.
     InitRepositoryResult initRepository(const QString& path, const QString& branch,
-                                        const StarterFiles& files,
-                                        bool createInitialCommit) const;
+                                        const StarterFiles& files, bool createInitialCommit) const;
     // Reads user.name and user.email from the global configuration; throws GitError when git
     // fails for another reason than an unset value.
     GitIdentity globalIdentity() const;

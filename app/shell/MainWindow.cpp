@@ -141,10 +141,7 @@ void MainWindow::buildCommands() {
             return;
         const QString repository = c->snapshot()->path;
         runInBackground<GitFileDiff>(
-            this,
-            [git, repository, change] {
-                return git->diffFile(repository, change.path, change.status, change.oldPath);
-            },
+            this, [git, repository, change] { return git->diffFile(repository, change); },
             [this, c, change](Outcome<GitFileDiff> diff) {
                 if (!diff.ok()) {
                     c->showStatus(QStringLiteral("Не удалось открыть diff: ") + diff.error, true);

@@ -53,21 +53,21 @@ private slots:
 
         // Any letter case and any unique abbreviation of 4 or more digits.
         const GitCommitDetails details = m_git.commitDetails(repo.path(), head.left(7).toUpper());
-        QCOMPARE(details.hash, head);
-        QCOMPARE(details.subject, QStringLiteral("Subject line"));
-        QCOMPARE(details.author, QStringLiteral("Test Author"));
-        QVERIFY(details.date.has_value());
+        QCOMPARE(details.commit.hash, head);
+        QCOMPARE(details.commit.subject, QStringLiteral("Subject line"));
+        QCOMPARE(details.commit.author, QStringLiteral("Test Author"));
+        QVERIFY(details.commit.date.has_value());
         const QDateTime authored = QDateTime::fromString(
             repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%aI")})
                 .trimmed(),
             Qt::ISODate);
         QVERIFY(authored.isValid());
-        QCOMPARE(*details.date, authored);
+        QCOMPARE(*details.commit.date, authored);
         QCOMPARE(details.parents, QStringList{root});
 
         const GitCommitDetails first = m_git.commitDetails(repo.path(), root);
         QVERIFY(first.parents.isEmpty());
-        QCOMPARE(first.subject, QStringLiteral("root"));
+        QCOMPARE(first.commit.subject, QStringLiteral("root"));
     }
 
     void onlyHashesAreRevisions_data() {
@@ -204,7 +204,7 @@ private slots:
         QFETCH(int, index);
         RepoFixture notARepository(false);
         GitCommitDetails details;
-        details.hash = QString(40, u'a');
+        details.commit.hash = QString(40, u'a');
         for (int i = 0; i < parents; ++i)
             details.parents << QString(40, u'b');
         const GitCommitFile file{QStringLiteral("a.txt"), QStringLiteral("M"), {}};
@@ -218,11 +218,11 @@ private slots:
     void detailsThatAreNoHashesNeverReachGit() {
         RepoFixture notARepository(false);
         GitCommitDetails details;
-        details.hash = QStringLiteral("--output=written-by-git");
+        details.commit.hash = QStringLiteral("--output=written-by-git");
         const GitCommitFile file{QStringLiteral("a.txt"), QStringLiteral("M"), {}};
         QCOMPARE(errorOf([&] { m_git.commitFiles(notARepository.path(), details, 0); }),
                  kInvalidCommit);
-        details.hash = QString(40, u'a');
+        details.commit.hash = QString(40, u'a');
         details.parents = QStringList{QStringLiteral("--output=written-by-git")};
         QCOMPARE(errorOf([&] { m_git.commitFileDiff(notARepository.path(), details, file, 0); }),
                  kInvalidCommit);

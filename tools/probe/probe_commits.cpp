@@ -18,11 +18,12 @@ QJsonValue optionalText(const std::optional<QString>& text) {
 
 QJsonObject detailsToJson(const GitCommitDetails& details) {
     QJsonObject commit{
-        {QStringLiteral("hash"), details.hash},
-        {QStringLiteral("subject"), details.subject},
-        {QStringLiteral("author"), details.author},
-        {QStringLiteral("date"), details.date ? QJsonValue(details.date->toString(Qt::ISODate))
-                                              : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("hash"), details.commit.hash},
+        {QStringLiteral("subject"), details.commit.subject},
+        {QStringLiteral("author"), details.commit.author},
+        {QStringLiteral("date"), details.commit.date
+                                     ? QJsonValue(details.commit.date->toString(Qt::ISODate))
+                                     : QJsonValue(QJsonValue::Null)},
     };
     return {{QStringLiteral("commit"), commit},
             {QStringLiteral("parents"), QJsonArray::fromStringList(details.parents)}};
