@@ -2,8 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,7 +19,7 @@ QTemporaryDir& sandbox() {
     return dir;
 }
 
-}  // namespace
+} // namespace
 
 void isolateEnvironment() {
     QTemporaryDir& dir = sandbox();
@@ -65,7 +65,8 @@ QString makeFakeGitFolder(const QString& parent) {
 
 RepoFixture::RepoFixture(bool initialise) {
     if (initialise)
-        git({QStringLiteral("init"), QStringLiteral("--initial-branch=main"), QStringLiteral("-q")});
+        git({QStringLiteral("init"), QStringLiteral("--initial-branch=main"),
+             QStringLiteral("-q")});
 }
 
 QString RepoFixture::filePath(const QString& relative) const {
@@ -74,7 +75,8 @@ QString RepoFixture::filePath(const QString& relative) const {
 
 QString RepoFixture::git(const QStringList& args) {
     // Each run gets a later date, so history order is stable and meaningful.
-    const QDateTime when = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC).addSecs(60 * ++m_tick);
+    const QDateTime when =
+        QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC).addSecs(60 * ++m_tick);
     const QString date = when.toString(Qt::ISODate);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GIT_AUTHOR_DATE"), date);
@@ -143,7 +145,7 @@ void RepoFixture::makeConflict(const QString& relative) {
     commitFile(relative, "theirs\n", QStringLiteral("theirs"));
     git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
     commitFile(relative, "ours\n", QStringLiteral("ours"));
-    git({QStringLiteral("merge"), QStringLiteral("feature")});  // stops with a conflict
+    git({QStringLiteral("merge"), QStringLiteral("feature")}); // stops with a conflict
 }
 
 QString RepoFixture::state() const {
@@ -199,4 +201,4 @@ QString RepoFixture::state() const {
     return parts.join(u'\n');
 }
 
-}  // namespace corvant::test
+} // namespace corvant::test
