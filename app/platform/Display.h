@@ -16,4 +16,8 @@ namespace corvant::platform {
 // for applications; elsewhere: a GTK theme whose name says dark.
 bool systemPrefersDark();
 
+// The user's text size setting as a factor, clamped to 1.0 … 1.5. Windows: the accessibility
+// "Text size"; elsewhere 1.0 unless CORVANT_TEXT_SCALE asks for more.
+double systemTextScale();
+
 } // namespace corvant::platform

@@ -1,4 +1,5 @@
 #include "shell/AppController.h"
+#include "shell/ErrorLogDialog.h"
 
 #include "git/GitService.h"
 #include "shell/Localisation.h"
@@ -408,6 +409,13 @@ void AppController::reportToolError(const QString& message) {
 
 void AppController::markErrorsRead() {
     changeState([&] { m_errorLog.markRead(); });
+}
+
+ErrorLogDialog* AppController::showErrorLog(QWidget* parent) {
+    markErrorsRead();
+    auto* dialog = new ErrorLogDialog(m_errorLog.entries(), parent);
+    dialog->open();
+    return dialog;
 }
 
 // ---- Preferences -------------------------------------------------------------------------------

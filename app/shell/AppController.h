@@ -116,6 +116,8 @@ public:
     void showStatus(const QString& message, bool isError) { setStatus(message, isError); }
     void reportToolError(const QString& message);
     void markErrorsRead();
+    // Marks the log read and opens the error log dialog on `parent` with a copy of the entries.
+    class ErrorLogDialog* showErrorLog(QWidget* parent);
 
     // ---- Preferences ---------------------------------------------------------------------------
     void setThemePreference(std::optional<bool> darkOverride);

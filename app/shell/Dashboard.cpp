@@ -2,15 +2,19 @@
 
 #include "git/GitService.h"
 #include "shell/AppController.h"
+#include "shell/ElidedLabel.h"
 #include "shell/Icons.h"
 #include "shell/Localisation.h"
+#include "shell/Spinner.h"
 #include "shell/Theme.h"
 #include "shell/Ui.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +52,7 @@ Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, Q
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget(scroll);
@@ -82,6 +87,16 @@ bool Dashboard::canCommit() const {
                        [](const GitChange& change) { return change.staged(); });
 }
 
+void Dashboard::focusCommitField() {
+    if (!m_commitField->parent())
+        return;
+    m_commitField->setFocus(Qt::ShortcutFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        if (m_commitField->parent())
+            m_scroll->ensureWidgetVisible(m_commitField, 24, 24);
+    });
+}
+
 void Dashboard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
@@ -94,6 +109,9 @@ void Dashboard::render() {
     m_renderedWidthClass = widthClass(width(), ui::textScale(this));
     const int margin = width() > 1050 ? 36 : 22;
     m_page->setContentsMargins(margin, 24, margin, 28);
+    // The field outlives the rebuild; so do its focus and cursor.
+    const bool fieldFocused = window()->focusWidget() == m_commitField;
+    const int cursor = m_commitField->cursorPosition();
     m_commitField->setParent(nullptr);
     ui::clearLayout(m_page);
 
@@ -118,6 +136,10 @@ void Dashboard::render() {
     m_page->addWidget(branchesCard());
     m_page->addWidget(tagsCard());
     m_page->addStretch();
+    if (fieldFocused && m_commitField->parent()) {
+        m_commitField->setFocus(Qt::OtherFocusReason);
+        m_commitField->setCursorPosition(cursor);
+    }
 }
 
 QWidget* Dashboard::header() {
@@ -132,8 +154,8 @@ QWidget* Dashboard::header() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(ui::label(snapshot.name, "display"));
-    auto* path = ui::label(snapshot.path, "muted");
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* path = new ElidedLabel(snapshot.path);
+    ui::setRole(path, "muted");
     titles->addWidget(path);
     layout->addLayout(titles, 1);
     auto* buttons = new QHBoxLayout;
@@ -246,10 +268,17 @@ QWidget* Dashboard::statusLine() {
                                                             : QStringLiteral("info"));
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(14, 10, 14, 10);
-    const QString glyph = m_controller.busy()            ? QStringLiteral("◌")
-                          : m_controller.statusIsError() ? QStringLiteral("⚠")
-                                                         : QStringLiteral("✓");
-    auto* icon = ui::label(glyph, "statusIcon");
+    const bool error = m_controller.statusIsError();
+    const QColor tone = error ? Theme::colors().error : Theme::colors().primary;
+    QWidget* icon = nullptr;
+    if (m_controller.busy()) {
+        icon = new Spinner(18, tone);
+    } else {
+        auto* image = new QLabel;
+        image->setPixmap(icons::icon(error ? u"error_outline" : u"check_circle", 18, tone).pixmap(18));
+        image->setFixedSize(18, 18);
+        icon = image;
+    }
     icon->setObjectName(QStringLiteral("status-icon"));
     layout->addWidget(icon, 0, Qt::AlignTop);
     // A message made of a stored message and an appended reason is localised line by line.
@@ -264,7 +293,18 @@ QWidget* Dashboard::statusLine() {
     label->setObjectName(QStringLiteral("status-text"));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Announced like a live region: assistive technology hears each new message.
+    QTimer::singleShot(0, label, [label] {
+        QAccessibleEvent event(label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    });
     layout->addWidget(label, 1);
+    if (error && !m_controller.busy() && m_commands.errorLog) {
+        auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog,
+                               true, "text");
+        log->setObjectName(QStringLiteral("status-error-log"));
+        layout->addWidget(log, 0, Qt::AlignTop);
+    }
     return box;
 }
 

@@ -6,6 +6,7 @@
 
 class QBoxLayout;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace corvant {
@@ -21,6 +22,8 @@ public:
     Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
     QLineEdit* commitField() const { return m_commitField; }
+    // Focuses the commit message field and, after the frame, scrolls it into view.
+    void focusCommitField();
 
     // Whether committing is possible now: not busy, something staged, no conflict, no revert.
     bool canCommit() const;
@@ -43,6 +46,7 @@ private:
     AppController& m_controller;
     const ShellCommands& m_commands;
     QVBoxLayout* m_page = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QLineEdit* m_commitField = nullptr;
     int m_renderedWidthClass = -1;
 };

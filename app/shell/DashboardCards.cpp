@@ -4,11 +4,15 @@
 
 #include "git/GitService.h"
 #include "shell/AppController.h"
+#include "shell/ElidedLabel.h"
+#include "shell/Icons.h"
 #include "shell/Localisation.h"
+#include "shell/Theme.h"
 #include "shell/Ui.h"
 #include "views/ChangesList.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,10 +96,15 @@ QWidget* Dashboard::changesCard() {
     layout->addWidget(cardHeader(QStringLiteral("changes"), actions,
                                  QStringLiteral("selectFilesToCommitClickAFilenameTo")));
     if (snapshot.changes.isEmpty()) {
-        auto* clean = ui::label(
-            QStringLiteral("✓  ") + localize(QStringLiteral("workingTreeIsClean"), loc), "muted");
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* icon = new QLabel;
+        icon->setPixmap(icons::icon(u"check_circle", 18, Theme::colors().primary).pixmap(18));
+        row->addWidget(icon);
+        auto* clean = ui::label(localize(QStringLiteral("workingTreeIsClean"), loc), "muted");
         clean->setObjectName(QStringLiteral("working-tree-clean"));
-        layout->addWidget(clean);
+        row->addWidget(clean, 1);
+        layout->addLayout(row);
         return card;
     }
     auto* list = new ChangesList;
@@ -132,7 +141,7 @@ QWidget* Dashboard::changesCard() {
     m_commitField->setPlaceholderText(localize(QStringLiteral("commitMessageLabel"), loc));
     if (m_commitField->text() != m_controller.commitText().text)
         m_commitField->setText(m_controller.commitText().text);
-    m_commitField->setEnabled(idle);
+    // The field stays editable while busy: text typed during a commit is kept.
     layout->addWidget(m_commitField);
     QPushButton* commit = ui::button(localize(QStringLiteral("createCommit"), loc),
                                      m_commands.commit, canCommit(), "filled");
@@ -157,9 +166,8 @@ QWidget* Dashboard::activityCard() {
         return card;
     }
     for (const GitCommit& commit : snapshot.recentCommits.mid(0, 4)) {
-        auto* subject = ui::label(commit.subject, "strong");
-        subject->setToolTip(commit.subject);
-        subject->setMinimumWidth(10);
+        auto* subject = new ElidedLabel(commit.subject);
+        ui::setRole(subject, "strong");
         layout->addWidget(subject);
         const QString date = commit.date
                                  ? commit.date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))
@@ -193,6 +201,7 @@ QWidget* Dashboard::branchesCard() {
         auto* pick = new QToolButton;
         pick->setText((branch.current ? QStringLiteral("● ") : QString()) + name);
         pick->setProperty("kind", QStringLiteral("chip"));
+        pick->setProperty("current", branch.current);
         pick->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.checkout));
         const auto checkout = m_commands.checkout;
         connect(pick, &QToolButton::clicked, pick, [checkout, name] {
@@ -252,7 +261,11 @@ QWidget* Dashboard::tagsCard() {
     }
     auto* flow = new FlowBox;
     for (const GitTag& tag : snapshot.tags.mid(0, kTagChips))
-        flow->add(chip({ui::label(tag.name, "strong"), ui::label(tag.hash, "mono")}));
+    {
+        QWidget* c = chip({ui::label(tag.name, "strong"), ui::label(tag.hash, "mono")});
+        c->setObjectName(QStringLiteral("tag-chip:") + tag.name);
+        flow->add(c);
+    }
     layout->addWidget(flow);
     if (snapshot.tags.size() > kTagChips) {
         auto* more = ui::label(

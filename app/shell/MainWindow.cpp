@@ -6,6 +6,7 @@
 #include "shell/Background.h"
 #include "shell/Dashboard.h"
 #include "shell/KeyboardHelp.h"
+#include "shell/Localisation.h"
 #include "shell/Sidebar.h"
 #include "shell/Theme.h"
 #include "shell/Ui.h"
@@ -13,16 +14,44 @@
 #include "views/BranchGraphDialog.h"
 #include "views/FileDiffDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace corvant {
+
+namespace {
+
+// Qt's own texts (context menus of text fields, standard buttons) in the interface language.
+void loadToolkitTranslation(const QLocale& locale) {
+    static QTranslator* translator = nullptr;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    if (locale.language() == QLocale::English)
+        return;
+    auto* loaded = new QTranslator;
+    if (loaded->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(loaded);
+        translator = loaded;
+    } else {
+        delete loaded;
+    }
+}
+
+} // namespace
 
 MainWindow::MainWindow(AppController* controller, QWidget* parent)
     : QMainWindow(parent)
@@ -49,6 +78,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     barLayout->setContentsMargins(8, 6, 12, 6);
     m_drawerButton = new QToolButton(m_appBar);
     m_drawerButton->setText(QStringLiteral("☰"));
+    m_drawerButton->setObjectName(QStringLiteral("navigation-menu"));
     m_drawerButton->setProperty("kind", QStringLiteral("icon"));
     connect(m_drawerButton, &QToolButton::clicked, this, [this] {
         m_drawerOpen = !m_drawerOpen;
@@ -64,6 +94,12 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
     m_sidebar = new Sidebar(*m_controller, m_commands, body);
+    m_sidebar->onTileTapped = [this] {
+        if (!m_drawerOpen)
+            return;
+        m_drawerOpen = false;
+        scheduleRender();
+    };
     bodyLayout->addWidget(m_sidebar);
     m_content = new QStackedWidget(body);
     m_welcome = new Welcome(*m_controller, m_commands, m_content);
@@ -137,7 +173,7 @@ void MainWindow::buildCommands() {
             c->toggleFileStage(change, true);
             return;
         }
-        if (!c->snapshot())
+        if (!c->snapshot() || c->busy())
             return;
         const QString repository = c->snapshot()->path;
         runInBackground<GitFileDiff>(
@@ -150,6 +186,16 @@ void MainWindow::buildCommands() {
                 (new FileDiffDialog(change.path, *diff.value, this))->open();
             });
     };
+    m_commands.completeMerge = [this, c, git] {
+        const QLocale loc = locale();
+        c->runAction(
+            setupText(loc, QStringLiteral("Завершаю слияние…"), QStringLiteral("Завершую злиття…"),
+                      QStringLiteral("Completing merge…")),
+            [git](const QString& repository) { return git->continueMerge(repository); },
+            setupText(loc, QStringLiteral("Слияние завершено"), QStringLiteral("Злиття завершено"),
+                      QStringLiteral("Merge completed")));
+    };
+    m_commands.errorLog = [this, c] { c->showErrorLog(this); };
     m_commands.continueRevert = [c, git] {
         c->runAction(QStringLiteral("operationRunning"),
                      [git](const QString& repository) { return git->continueRevert(repository); });
@@ -173,7 +219,7 @@ void MainWindow::installShortcuts() {
         if (!m_controller->snapshot())
             return;
         renderNow();
-        m_dashboard->commitField()->setFocus(Qt::ShortcutFocusReason);
+        m_dashboard->focusCommitField();
     });
     bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
           QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter)},
@@ -198,7 +244,15 @@ void MainWindow::renderNow() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    render();
+    // The pages follow their own width; only the scaffold's compact switch needs a render here.
+    if (isCompact(width(), ui::textScale(this)) != m_renderedCompact)
+        render();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ThemeChange) // the system's light/dark setting may have changed
+        scheduleRender();
+    return QMainWindow::event(event);
 }
 
 void MainWindow::render() {
@@ -210,17 +264,24 @@ void MainWindow::render() {
         Theme::apply(dark);
     }
     const QLocale locale(m_controller->localeCode());
-    if (this->locale() != locale)
+    if (this->locale() != locale) {
+        // Dialogs are windows of their own and take the default locale, not the parent's.
+        QLocale::setDefault(locale);
         setLocale(locale);
+        loadToolkitTranslation(locale);
+    }
     if (!m_controller->startupReady()) {
         m_pages->setCurrentWidget(m_placeholder);
         return;
     }
     m_pages->setCurrentWidget(m_scaffold);
     const bool compact = isCompact(width(), ui::textScale(this));
+    m_renderedCompact = compact;
     if (!compact)
         m_drawerOpen = false;
     m_appBar->setVisible(compact);
+    m_drawerButton->setAccessibleName(localize(QStringLiteral("navigationMenu"), locale));
+    m_drawerButton->setToolTip(m_drawerButton->accessibleName());
     m_sidebar->setVisible(!compact || m_drawerOpen);
     m_sidebar->render();
     if (m_controller->snapshot()) {

@@ -34,6 +34,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildCommands();
@@ -54,6 +55,7 @@ private:
     Dashboard* m_dashboard = nullptr;
     bool m_renderPending = false;
     bool m_drawerOpen = false;
+    bool m_renderedCompact = false;
     bool m_themeApplied = false;
     bool m_dark = false;
 };

@@ -16,6 +16,7 @@ struct ShellCommands {
     std::function<void()> createRepository;
     std::function<void()> projectSearch;
     std::function<void()> settings;
+    std::function<void()> errorLog;
     std::function<void(const QString&)> openRecent;
     std::function<void(const QString&)> removeRecent;
 

@@ -74,8 +74,13 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(static_cast<bool>(action) && !m_controller.busy());
-    if (action)
-        connect(button, &QToolButton::clicked, button, [action] { action(); });
+    if (action) {
+        connect(button, &QToolButton::clicked, button, [this, action] {
+            if (onTileTapped)
+                onTileTapped();
+            action();
+        });
+    }
     layout->addWidget(button, 1);
     if (trailing)
         layout->addWidget(trailing);
@@ -93,7 +98,7 @@ void Sidebar::render() {
     brandRow->setContentsMargins(4, 0, 0, 12);
     brandRow->setSpacing(10);
     auto* logo = new QLabel(brand);
-    logo->setPixmap(logoPixmap(38));
+    logo->setPixmap(logoPixmap(38, std::ceil(38 * devicePixelRatioF()) / 38.0));
     logo->setFixedSize(38, 38);
     brandRow->addWidget(logo);
     brandRow->addWidget(ui::label(QStringLiteral("Corvant"), "brand"));
@@ -167,6 +172,24 @@ void Sidebar::render() {
     }
     m_list->addStretch();
 
+    QLabel* badge = nullptr;
+    if (const int unread = m_controller.errorLog().unread(); unread > 0) {
+        badge = ui::label(QString::number(unread), "badge");
+        badge->setObjectName(QStringLiteral("error-log-badge"));
+        badge->setAlignment(Qt::AlignCenter);
+    }
+    QWidget* errors =
+        tile(QStringLiteral("error_outline"),
+             setupText(loc, QStringLiteral("Последние ошибки"), QStringLiteral("Останні помилки"),
+                       QStringLiteral("Recent errors")),
+             true, false, m_commands.errorLog, badge);
+    errors->setObjectName(QStringLiteral("error-log-tile"));
+    if (auto* button = errors->findChild<QToolButton*>()) {
+        button->setEnabled(static_cast<bool>(m_commands.errorLog)); // also while busy
+        if (badge)
+            button->setAccessibleName(button->text() + QStringLiteral(" (") + badge->text() + u')');
+    }
+    m_bottom->addWidget(errors);
     m_bottom->addWidget(tile(QStringLiteral("settings"), QStringLiteral("settings"), false, false,
                              m_commands.settings));
     m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));

@@ -17,6 +17,8 @@ class Sidebar : public QWidget {
 public:
     Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
+    // Runs before the action of any tile (the drawer closes itself).
+    std::function<void()> onTileTapped;
 
     // Name shown for a repository path: its last non-empty segment, else the whole path.
     static QString repositoryName(const QString& path);

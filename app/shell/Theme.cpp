@@ -1,9 +1,12 @@
 #include "shell/Theme.h"
+#include "platform/Display.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace corvant {
@@ -16,6 +19,7 @@ struct ThemeState {
     bool applied = false;
     bool animations = true;
     QVariantAnimation* animation = nullptr;
+    double textScale = platform::systemTextScale();
 };
 
 ThemeState& state() {
@@ -132,13 +136,29 @@ void Theme::apply(bool dark) {
     animation->start();
 }
 
+double Theme::textScale() {
+    return state().textScale;
+}
+
+void Theme::setTextScale(double scale) {
+    ThemeState& s = state();
+    scale = std::clamp(scale, 1.0, 1.5);
+    if (scale == s.textScale)
+        return;
+    s.textScale = scale;
+    if (s.applied) {
+        QApplication::setFont(uiFont());
+        instance()->show(s.shown, true);
+    }
+}
+
 QFont Theme::uiFont(int pixelSize, QFont::Weight weight) {
     QFont font;
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Segoe UI"),
                       QStringLiteral("Noto Sans"), QStringLiteral("Cantarell"),
                       QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(static_cast<int>(std::lround(pixelSize * textScale())));
     font.setWeight(weight);
     return font;
 }
@@ -150,7 +170,7 @@ QFont Theme::monoFont(int pixelSize, QFont::Weight weight) {
                       QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(static_cast<int>(std::lround(pixelSize * textScale())));
     font.setWeight(weight);
     return font;
 }

@@ -83,7 +83,12 @@ public:
     static void setAnimationsEnabled(bool enabled);
     static bool animationsEnabled();
 
-    // Fonts that render Latin and Cyrillic on every platform.
+    // The text scale factor (1.0 … 1.5): multiplies every font size and the width thresholds
+    // of the responsive layouts. Starts at the system's text size setting.
+    static double textScale();
+    static void setTextScale(double scale);
+
+    // Fonts that render Latin and Cyrillic on every platform, sized by the text scale.
     static QFont uiFont(int pixelSize = style::fontBody, QFont::Weight weight = QFont::Normal);
     static QFont monoFont(int pixelSize = style::fontBody, QFont::Weight weight = QFont::Normal);
 
@@ -104,8 +109,8 @@ private:
 
 namespace corvant::style {
 // Brand colours of the logo tile (ARGB).
-inline constexpr unsigned logoLight = 0xFFB3A3FF;
-inline constexpr unsigned logoDeep = 0xFF6A52D9;
+inline constexpr unsigned logoLight = 0xFF9D8AFF;
+inline constexpr unsigned logoDeep = 0xFF7060DF;
 inline constexpr unsigned logoMark = 0xFFFFFFFF;
 } // namespace corvant::style
 

@@ -1,5 +1,7 @@
 #include "shell/Theme.h"
 
+#include <QRegularExpression>
+
 #include <QStringList>
 
 #include <algorithm>
@@ -21,6 +23,23 @@ QString fill(QString text, QList<std::pair<QString, QString>> values) {
     for (const auto& [name, value] : values)
         text.replace(QLatin1Char('@') + name, value);
     return text;
+}
+
+// Font sizes of the sheet follow the text scale.
+QString scaleFontSizes(const QString& text, double scale) {
+    if (scale == 1.0)
+        return text;
+    static const QRegularExpression size(QStringLiteral("font-size: (\\d+)px"));
+    QString result;
+    qsizetype last = 0;
+    for (auto it = size.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(last, match.capturedStart() - last);
+        result += QStringLiteral("font-size: %1px")
+                      .arg(std::lround(match.captured(1).toInt() * scale));
+        last = match.capturedEnd();
+    }
+    return result + text.mid(last);
 }
 
 const char* const sheet = R"css(
@@ -107,6 +126,10 @@ QLabel[role="display"] { font-size: 26px; font-weight: 700; }
 QLabel[role="hero"] { font-size: 56px; color: @primary; }
 QLabel[role="brand"] { font-size: 18px; font-weight: 700; }
 QLabel[role="strong"] { font-weight: 600; }
+QLabel[role="badge"] { background: #D32F2F; color: #FFFFFF; border-radius: 9px; min-width: 18px;
+  max-height: 18px; padding: 0 5px; font-size: 11px; font-weight: 700; }
+QFrame[separator="true"] { color: @outlineVariant; background: @outlineVariant; border: none;
+  max-height: 1px; }
 QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; color: @onSurfaceVariant; }
 QToolButton[kind="nav"] { border: none; border-radius: 10px; padding: 8px 10px;
   text-align: left; color: @onSurface; background: transparent; }
@@ -120,6 +143,7 @@ QToolButton[kind="icon"]:hover { background: @onSurfaceHover; }
 QToolButton[kind="icon"]:disabled { color: @disabledText; }
 QToolButton[kind="chip"] { border: none; background: transparent; color: @onSurface;
   padding: 2px 2px; }
+QToolButton[kind="chip"][current="true"] { color: @onPrimaryContainer; font-weight: 700; }
 QToolButton[kind="row"] { border: none; border-radius: 7px; background: transparent; }
 QToolButton[kind="row"]:hover { background: @onSurfaceHover; }
 QFrame[chip="true"] { border: 1px solid @cardBorder; border-radius: 9px;
@@ -137,7 +161,7 @@ QLineEdit { background: @field; border: none; border-radius: @fieldRadiuspx; pad
 
 QString Theme::styleSheet(const ThemeColors& c) {
     const QColor disabledText = alpha(c.onSurface, 0.38);
-    return fill(
+    return scaleFontSizes(fill(
         QString::fromUtf8(sheet),
         {
             {QStringLiteral("onSurface"), css(c.onSurface)},
@@ -174,7 +198,8 @@ QString Theme::styleSheet(const ThemeColors& c) {
             {QStringLiteral("error"), css(c.error)},
             {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
             {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
-        });
+        }),
+        textScale());
 }
 
 } // namespace corvant

@@ -1,4 +1,5 @@
 #include "shell/Ui.h"
+#include "shell/Theme.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -51,11 +52,8 @@ void clearLayout(QLayout* layout) {
     }
 }
 
-double textScale(const QWidget* widget) {
-    const double base = QApplication::font().pointSizeF();
-    const double size = widget ? widget->font().pointSizeF() : base;
-    const double scale = base > 0 && size > 0 ? size / 10.0 : 1.0;
-    return std::clamp(scale, 1.0, 1.5);
+double textScale(const QWidget*) {
+    return Theme::textScale();
 }
 
 } // namespace corvant::ui

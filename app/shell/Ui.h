@@ -29,7 +29,7 @@ QPushButton* button(const QString& text, const std::function<void()>& action, bo
 // Deletes every item and widget of a layout.
 void clearLayout(QLayout* layout);
 
-// The text-scale factor of the interface, clamped to 1.0 … 1.5.
+// The text-scale factor of the interface, clamped to 1.0 … 1.5 (Theme::textScale).
 double textScale(const QWidget* widget);
 
 } // namespace corvant::ui

@@ -64,13 +64,13 @@ void ChangeOpenButton::paintEvent(QPaintEvent*) {
     const int pad = style::spacingS;
     const bool conflict = m_change.conflicted();
     const QString status = localize(statusText(m_change), locale());
-    const QFont statusFont = Theme::uiFont(style::fontCaption + 1, QFont::DemiBold);
+    const QFont statusFont = Theme::uiFont(style::fontCaption, QFont::DemiBold);
     const int statusWidth = QFontMetrics(statusFont).horizontalAdvance(status);
     const int iconLeft = width() - pad - glyphSize;
     const int statusLeft = iconLeft - style::spacingS - statusWidth;
 
     const QColor text = isEnabled() ? colors.onSurface : colors.onSurfaceVariant;
-    const QFont pathFont = Theme::monoFont(style::fontCaption + 2);
+    const QFont pathFont = Theme::monoFont(style::fontCaption + 1);
     painter.setFont(pathFont);
     painter.setPen(text);
     const QRect pathBox(pad, 0, std::max(0, statusLeft - style::spacingS - pad), height());

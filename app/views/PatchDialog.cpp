@@ -1,25 +1,17 @@
 #include "views/PatchDialog.h"
 #include "git/GitService.h"
 #include "shell/Localisation.h"
-#include "shell/LocalizedText.h"
+#include "shell/FeatureLoadError.h"
 #include "shell/Theme.h"
 #include "views/PatchView.h"
 
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace corvant {
-
-QString loadErrorText(const QString& raw) {
-    QString text = raw;
-    const QString prefix = QStringLiteral("Exception: ");
-    if (text.startsWith(prefix))
-        text.remove(0, prefix.size());
-    return GitService::redactCredentials(text);
-}
 
 PatchDialog::PatchDialog(const QString& title, PatchLoader loader, QWidget* parent)
     : KeyboardDialog(QString(), parent)
@@ -42,22 +34,7 @@ PatchDialog::PatchDialog(const QString& title, PatchLoader loader, QWidget* pare
     progressLayout->addStretch(1);
     m_stack->addWidget(progressPage);
 
-    m_errorPanel = new QWidget;
-    m_errorPanel->setObjectName(QStringLiteral("feature-load-error"));
-    auto* errorLayout = new QVBoxLayout(m_errorPanel);
-    errorLayout->setSpacing(style::spacingL);
-    m_errorLabel = new LocalizedText;
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* retry = new QPushButton(localize(QStringLiteral("retry"), locale()));
-    retry->setObjectName(QStringLiteral("feature-load-retry"));
-    retry->setProperty("buttonStyle", QStringLiteral("tonal"));
-    connect(retry, &QPushButton::clicked, this, &PatchDialog::reload);
-    errorLayout->addStretch(1);
-    errorLayout->addWidget(m_errorLabel);
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    m_errorPanel = new FeatureLoadError(QString(), [this] { reload(); });
     m_stack->addWidget(m_errorPanel);
 
     setContent(m_stack);
@@ -96,11 +73,8 @@ void PatchDialog::showPatch(const GitPatch& patch) {
 }
 
 void PatchDialog::showError(const QString& message) {
-    m_errorText = loadErrorText(message);
-    m_errorLabel->setSourceText(m_errorText);
-    QPalette palette = m_errorLabel->palette();
-    palette.setColor(QPalette::WindowText, Theme::colors().error);
-    m_errorLabel->setPalette(palette);
+    m_errorPanel->setError(message);
+    m_errorText = m_errorPanel->text();
     m_stack->setCurrentWidget(m_errorPanel);
     emit loadFailed(m_errorText);
 }

@@ -34,14 +34,10 @@ private:
 
     PatchLoader m_loader;
     QStackedWidget* m_stack = nullptr;
-    QWidget* m_errorPanel = nullptr;
-    class LocalizedText* m_errorLabel = nullptr;
+    class FeatureLoadError* m_errorPanel = nullptr;
     PatchView* m_patchView = nullptr;
     QString m_errorText;
     int m_generation = 0;
 };
-
-// The message a load failure shows: without a leading "Exception: ", credentials removed.
-QString loadErrorText(const QString& raw);
 
 } // namespace corvant

@@ -1,0 +1,337 @@
+// The classic screen against real repositories: the dashboard's enabling rules and banners, the
+// tags card, the scaffold's compact switch, the error log dialog and the load-error view.
+
+#include "git/GitService.h"
+#include "shell/AppController.h"
+#include "shell/Dashboard.h"
+#include "shell/ElidedLabel.h"
+#include "shell/ErrorLogDialog.h"
+#include "shell/FeatureLoadError.h"
+#include "shell/Localisation.h"
+#include "shell/MainWindow.h"
+#include "shell/Theme.h"
+#include "support/RepoFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace corvant;
+
+namespace {
+
+// Every command present, so that enabling depends on the state alone.
+ShellCommands allCommands() {
+    ShellCommands c;
+    auto none = [] {};
+    c.openFolder = c.clone = c.createRepository = c.projectSearch = c.settings = c.errorLog = none;
+    c.abortMerge = c.completeMerge = c.stash = c.continueRevert = c.abortRevert = none;
+    c.refresh = c.stageAll = c.unstageAll = c.commit = c.history = c.newBranch = none;
+    c.createTag = c.publishTag = c.merge = c.graph = c.fetch = c.pull = c.push = none;
+    c.toggleStage = [](const GitChange&, bool) {};
+    c.openDiff = [](const GitChange&) {};
+    c.checkout = c.deleteBranch = [](const QString&) {};
+    c.openRecent = c.removeRecent = [](const QString&) {};
+    return c;
+}
+
+bool open(AppController& controller, const QString& path) {
+    bool finished = false;
+    controller.openRepository(path, false, [&] { finished = true; });
+    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
+}
+
+// Views rebuild by deleting their old widgets later; let that happen before looking.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename T = QWidget>
+T* child(const QWidget& parent, const QString& name) {
+    return parent.findChild<T*>(name);
+}
+
+bool enabled(const QWidget& parent, const QString& name) {
+    auto* widget = child(parent, name);
+    if (!widget)
+        qWarning("no widget %s", qPrintable(name));
+    return widget && widget->isEnabled();
+}
+
+} // namespace
+
+class DashboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        test::isolateEnvironment();
+        Theme::setAnimationsEnabled(false);
+        Theme::apply(false);
+    }
+
+    void allStagedButOneConflicted() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
+        repo.makeConflict();
+        repo.write(QStringLiteral("extra.txt"), "staged\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("extra.txt")});
+
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        const ShellCommands commands = allCommands();
+        Dashboard dashboard(controller, commands);
+        dashboard.resize(1200, 900);
+        dashboard.render();
+        settle();
+
+        QVERIFY(!enabled(dashboard, QStringLiteral("stage-all")));
+        QVERIFY(!enabled(dashboard, QStringLiteral("create-commit")));
+        QVERIFY(enabled(dashboard, QStringLiteral("unstage-all")));
+        QVERIFY(!dashboard.canCommit());
+        // A merge with a conflict: the banner says so.
+        auto* banner = child(dashboard, QStringLiteral("operation-banner"));
+        QVERIFY(banner);
+        const QString expected = localize(
+            QStringLiteral("thereAreUnresolvedConflictsOpenTheDiffResolve"), dashboard.locale());
+        bool found = false;
+        for (auto* label : banner->findChildren<QLabel*>())
+            found = found || label->text() == expected;
+        QVERIFY(found);
+    }
+
+    void busyDisablesCommandsButKeepsTheField() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.write(QStringLiteral("a.txt"), "changed\n");
+        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        const ShellCommands commands = allCommands();
+        Dashboard dashboard(controller, commands);
+        dashboard.resize(1200, 900);
+        dashboard.render();
+        settle();
+        QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
+        QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
+
+        auto gate = std::make_shared<QSemaphore>();
+        bool done = false;
+        controller.runGit(
+            [gate](const QString&) {
+                gate->acquire();
+                return GitResult{};
+            },
+            [&](Outcome<GitResult>) { done = true; });
+        QVERIFY(controller.busy());
+        dashboard.render();
+        settle();
+        for (auto* button : dashboard.findChildren<QPushButton*>())
+            QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+        for (auto* button : dashboard.findChildren<QToolButton*>())
+            QVERIFY2(!button->isEnabled(), qPrintable(button->toolTip() + button->text()));
+        // Typing goes on while a command runs.
+        QVERIFY(dashboard.commitField()->isEnabled());
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
+    }
+
+    void revertInProgressHidesTheMergeBanner() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("f.txt"), "one\n", QStringLiteral("one"));
+        repo.commitFile(QStringLiteral("f.txt"), "two\n", QStringLiteral("two"));
+        const QString reverted = repo.head();
+        repo.commitFile(QStringLiteral("f.txt"), "three\n", QStringLiteral("three"));
+        repo.git({QStringLiteral("revert"), QStringLiteral("--no-edit"), reverted});
+        QVERIFY(repo.lastExitCode() != 0); // stopped on a conflict
+        // A merge head as well, as a broken tool might leave one.
+        repo.write(QStringLiteral(".git/MERGE_HEAD"), reverted.toLatin1() + '\n');
+
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QVERIFY(controller.snapshot()->revertInProgress);
+        QVERIFY(controller.snapshot()->mergeInProgress);
+        const ShellCommands commands = allCommands();
+        Dashboard dashboard(controller, commands);
+        dashboard.resize(1200, 900);
+        dashboard.render();
+        settle();
+
+        auto* banner = child(dashboard, QStringLiteral("operation-banner"));
+        QVERIFY(banner);
+        QStringList texts;
+        for (auto* label : banner->findChildren<QLabel*>())
+            texts << label->text();
+        for (auto* button : banner->findChildren<QPushButton*>())
+            texts << button->text();
+        const QLocale loc = dashboard.locale();
+        QVERIFY(texts.contains(localize(QStringLiteral("revertInProgress"), loc)));
+        QVERIFY(texts.contains(localize(QStringLiteral("continueRevert"), loc)));
+        QVERIFY(!texts.contains(localize(QStringLiteral("abortMerge"), loc)));
+        QVERIFY(!dashboard.canCommit());
+    }
+
+    void fifteenTagsShowTwelveChipsAndTheRestInEnglish() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        for (int i = 1; i <= 15; ++i)
+            repo.git({QStringLiteral("tag"), QStringLiteral("v%1").arg(i)});
+
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QCOMPARE(controller.snapshot()->tags.size(), 15);
+        const ShellCommands commands = allCommands();
+        Dashboard dashboard(controller, commands);
+        dashboard.setLocale(QLocale(QStringLiteral("en")));
+        dashboard.resize(1200, 900);
+        dashboard.render();
+        settle();
+
+        auto* card = child(dashboard, QStringLiteral("tags-card"));
+        QVERIFY(card);
+        int chips = 0;
+        for (auto* widget : card->findChildren<QWidget*>()) {
+            if (widget->objectName().startsWith(QStringLiteral("tag-chip:")))
+                ++chips;
+        }
+        QCOMPARE(chips, 12);
+        auto* more = child<QLabel>(dashboard, QStringLiteral("more-tags"));
+        QVERIFY(more);
+        QCOMPARE(more->text(), QStringLiteral("And 3 more tags"));
+    }
+
+    void compactBelowNineHundredTimesTheTextScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("1.0, 899") << 1.0 << 899 << true;
+        QTest::newRow("1.0, 900") << 1.0 << 900 << false;
+        QTest::newRow("1.3, 1169") << 1.3 << 1169 << true;
+        QTest::newRow("1.3, 1170") << 1.3 << 1170 << false;
+        QTest::newRow("2.0 is 1.5, 1349") << 2.0 << 1349 << true;
+    }
+
+    void compactBelowNineHundredTimesTheTextScale() {
+        QFETCH(double, scale);
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        Theme::setTextScale(scale);
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        window.resize(width, 700);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
+        window.renderNow();
+        settle();
+        auto* appBar = child(window, QStringLiteral("app-bar"));
+        auto* sidebar = child(window, QStringLiteral("sidebar"));
+        QVERIFY(appBar && sidebar);
+        QCOMPARE(appBar->isVisible(), compact);
+        QCOMPARE(sidebar->isVisible(), !compact);
+        if (compact) {
+            // The drawer opens from the app bar and closes when a tile is tapped.
+            child<QToolButton>(window, QStringLiteral("navigation-menu"))->click();
+            window.renderNow();
+        settle();
+            QVERIFY(sidebar->isVisible());
+            child(window, QStringLiteral("error-log-tile"))->findChild<QToolButton*>()->click();
+            window.renderNow();
+        settle();
+            QVERIFY(!sidebar->isVisible());
+            auto* dialog = window.findChild<ErrorLogDialog*>();
+            QVERIFY(dialog);
+            dialog->close();
+        }
+        Theme::setTextScale(1.0);
+    }
+
+    void errorLogDialogListsNewestFirstInTheScreensLanguage() {
+        const QDateTime now(QDate(2026, 12, 15), QTime(14, 7));
+        ErrorLog log;
+        log.append(QStringLiteral("fatal: https://ann:secret@example.org/r.git not found"),
+                   now.addSecs(-3600));
+        log.append(QStringLiteral("gitNotFound"), now);
+        ErrorLogDialog dialog(log.entries());
+        dialog.setLocale(QLocale(QStringLiteral("en")));
+        QCOMPARE(dialog.objectName(), QStringLiteral("recent-error-dialog"));
+        QCOMPARE(qobject_cast<ElidedLabel*>(dialog.titleLabel())->fullText(),
+                 QStringLiteral("Last 5 errors"));
+        const auto times = dialog.findChildren<QLabel*>(QStringLiteral("recent-error-time"));
+        const auto messages = dialog.findChildren<QLabel*>(QStringLiteral("recent-error-message"));
+        QCOMPARE(times.size(), 2);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(times[0]->text(), QStringLiteral("14:07"));
+        QCOMPARE(times[1]->text(), QStringLiteral("13:07"));
+        QCOMPARE(messages[0]->text(), localize(QStringLiteral("gitNotFound"), true));
+        QVERIFY(!messages[1]->text().contains(QStringLiteral("secret")));
+        QVERIFY(messages[1]->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(messages[1]->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.buttons().size(), 1);
+        QCOMPARE(dialog.buttons().first()->text(), QStringLiteral("Close"));
+
+        ErrorLogDialog empty({});
+        empty.setLocale(QLocale(QStringLiteral("uk")));
+        auto* none = empty.findChild<QLabel*>(QStringLiteral("recent-error-empty"));
+        QVERIFY(none);
+        QCOMPARE(none->text(), QStringLiteral("Помилок поки немає."));
+    }
+
+    void openingTheLogFromTheSidebarMarksItRead() {
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        window.resize(1280, 720);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
+        for (int i = 0; i < 6; ++i)
+            controller->showStatus(QStringLiteral("error %1").arg(i), true);
+        QCOMPARE(controller->errorLog().unread(), 5);
+        window.renderNow();
+        settle();
+        auto* badge = child<QLabel>(window, QStringLiteral("error-log-badge"));
+        QVERIFY(badge);
+        QCOMPARE(badge->text(), QStringLiteral("5"));
+
+        auto* tile = child(window, QStringLiteral("error-log-tile"));
+        QVERIFY(tile);
+        tile->findChild<QToolButton*>()->click();
+        auto* dialog = window.findChild<ErrorLogDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->entries().size(), 5);
+        QCOMPARE(dialog->entries().first().message, QStringLiteral("error 5"));
+        QCOMPARE(controller->errorLog().unread(), 0);
+        window.renderNow();
+        settle();
+        QVERIFY(!child(window, QStringLiteral("error-log-badge")));
+        dialog->close();
+    }
+
+    void loadErrorViewStripsReportsOnceAndRetries() {
+        QStringList reports;
+        int retries = 0;
+        FeatureLoadError view(
+            QStringLiteral("Exception: fetch https://bob:hunter2@host/x failed"),
+            [&] { ++retries; }, [&](const QString& text) { reports << text; });
+        QVERIFY(!view.text().startsWith(QStringLiteral("Exception")));
+        QVERIFY(!view.text().contains(QStringLiteral("hunter2")));
+        QVERIFY(reports.isEmpty()); // nothing before it is shown
+        view.show();
+        view.hide();
+        view.show();
+        QCOMPARE(reports.size(), 1);
+        view.setError(QStringLiteral("Exception: fetch https://bob:hunter2@host/x failed"));
+        QCOMPARE(reports.size(), 1);
+        view.setError(QStringLiteral("another failure"));
+        QCOMPARE(reports, QStringList({reports.first(), QStringLiteral("another failure")}));
+        view.retryButton()->click();
+        QCOMPARE(retries, 1);
+    }
+};
+
+QTEST_MAIN(DashboardTest)
+#include "tst_ui_dashboard.moc"
