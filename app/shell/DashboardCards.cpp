@@ -209,7 +209,8 @@ QWidget* Dashboard::branchesCard() {
                 checkout(name);
         });
         auto* remove = new QToolButton;
-        remove->setText(QStringLiteral("✕"));
+        remove->setIcon(icons::icon(u"close", 16, Theme::colors().onSurfaceVariant));
+        remove->setIconSize(QSize(16, 16));
         remove->setProperty("kind", QStringLiteral("icon"));
         remove->setToolTip(branch.current
                                ? localize(QStringLiteral("cannotDeleteTheCurrentBranch"), loc)

@@ -127,7 +127,8 @@ void Sidebar::render() {
     for (const QString& path : recent) {
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("remove-recent:") + path);
-        remove->setText(QStringLiteral("✕"));
+        remove->setIcon(icons::icon(u"close", 16, Theme::colors().onSurfaceVariant));
+        remove->setIconSize(QSize(16, 16));
         remove->setProperty("kind", QStringLiteral("icon"));
         remove->setToolTip(localize(QStringLiteral("removeFromRecent"), loc));
         remove->setEnabled(static_cast<bool>(m_commands.removeRecent));

@@ -1,4 +1,5 @@
 #include "shell/Theme.h"
+#include "shell/AppStyle.h"
 #include "platform/Display.h"
 
 #include <QApplication>
@@ -91,8 +92,10 @@ void Theme::show(const ThemeColors& colors, bool withStyleSheet) {
 void Theme::apply(bool dark) {
     ThemeState& s = state();
     Theme* theme = instance();
-    if (!s.applied)
+    if (!s.applied) {
+        QApplication::setStyle(new AppStyle);
         QApplication::setFont(uiFont());
+    }
     const ThemeColors target = ThemeColors::generate(seed, dark);
     if (s.applied && target == s.target && !s.animation)
         return;

@@ -89,11 +89,6 @@ QListView::item:selected, QTreeView::item:selected { background: @primaryContain
   color: @onPrimaryContainer; }
 
 QCheckBox { spacing: 8px; }
-QCheckBox::indicator { width: 18px; height: 18px; border-radius: 4px;
-  border: 2px solid @onSurfaceVariant; background: transparent; }
-QCheckBox::indicator:checked { background: @primary; border-color: @primary; }
-QCheckBox::indicator:focus { border-color: @primary; }
-QCheckBox::indicator:disabled { border-color: @disabledText; }
 
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }

@@ -2,6 +2,8 @@
 
 #include "shell/AppController.h"
 #include "shell/Localisation.h"
+#include "shell/Theme.h"
+#include "shell/Icons.h"
 #include "shell/Ui.h"
 
 #include <QHBoxLayout>
@@ -40,7 +42,9 @@ void Welcome::render() {
     const bool busy = m_controller.busy();
     m_column->addStretch();
 
-    auto* icon = ui::label(QStringLiteral("⎇"), "hero");
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("welcome-icon"));
+    icon->setPixmap(icons::icon(u"account_tree", 64, Theme::colors().primary).pixmap(64));
     icon->setAlignment(Qt::AlignCenter);
     m_column->addWidget(icon);
     auto* title = ui::label(localize(QStringLiteral("gitMadeClearer"), loc), "display");

@@ -37,6 +37,7 @@ void BranchGraphView::setGraph(const QList<GitGraphRow>& rows,
     m_sourceRows = limited;
     m_events = deletedBranches;
     m_timeline = GraphTimeline::build(limited, deletedBranches);
+    m_chipScroll.clear();
     m_hover = -1;
     m_current = m_current < m_timeline.rows.size() ? m_current : -1;
     updateScrollRange();
@@ -127,8 +128,42 @@ void BranchGraphView::paintEvent(QPaintEvent* event) {
                          std::max(0, viewport()->width() - detailsLeft - style::spacingM),
                          graph::rowHeight);
         graphDetails::paint(painter, area, m_timeline.rows[row], m_timeline.facts[row], colors,
-                            locale());
+                            locale(), m_chipScroll.value(row));
     }
+}
+
+int BranchGraphView::chipOverflow(int row) const {
+    if (row < 0 || row >= m_timeline.rows.size())
+        return 0;
+    const int available = viewport()->width() - graphColumnWidth() - style::spacingM;
+    return std::max(0, graphDetails::chipsWidth(m_timeline.rows[row], m_timeline.facts[row],
+                                                locale()) -
+                           available);
+}
+
+void BranchGraphView::wheelEvent(QWheelEvent* event) {
+    // A sideways turn (or Shift with the wheel) over a row scrolls that row's chips.
+    const QPoint delta = event->angleDelta();
+    const int sideways = delta.x() != 0                            ? delta.x()
+                         : event->modifiers() & Qt::ShiftModifier ? delta.y()
+                                                                  : 0;
+    const int row = rowAt(event->position().toPoint());
+    const int overflow = chipOverflow(row);
+    if (sideways == 0 || overflow == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int next = std::clamp(m_chipScroll.value(row) - sideways / 3, 0, overflow);
+    if (next == 0)
+        m_chipScroll.remove(row);
+    else
+        m_chipScroll.insert(row, next);
+    viewport()->update();
+    event->accept();
+}
+
+int BranchGraphView::chipScroll(int row) const {
+    return m_chipScroll.value(row);
 }
 
 void BranchGraphView::mouseMoveEvent(QMouseEvent* event) {

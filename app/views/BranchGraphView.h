@@ -5,6 +5,7 @@
 #include "views/GraphFacts.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 
 namespace corvant {
 
@@ -28,6 +29,9 @@ public:
     int graphColumnWidth() const;
     // The row under a viewport point, or -1.
     int rowAt(const QPoint& viewportPoint) const;
+    // How far the row's line of chips is scrolled, and how far it can be.
+    int chipScroll(int row) const;
+    int chipOverflow(int row) const;
     // The selected row when taps are on (keyboard), or -1.
     int currentRow() const { return m_current; }
 
@@ -43,6 +47,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -56,6 +61,7 @@ private:
     bool m_tapEnabled = false;
     int m_hover = -1;
     int m_current = -1;
+    QHash<int, int> m_chipScroll; // row → pixels scrolled
 };
 
 } // namespace corvant

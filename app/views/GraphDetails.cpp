@@ -68,8 +68,15 @@ void paintChip(QPainter& painter, const QRect& box, const QString& text, const Q
     painter.drawText(box.adjusted(chipPaddingX, 0, -chipPaddingX, 0), Qt::AlignCenter, text);
 }
 
+int chipsWidth(const GitGraphRow& row, const GraphRowFacts& facts, const QLocale& locale) {
+    int width = 0;
+    for (const GraphChip& chip : graphChips(row, facts))
+        width += (width ? chipGap : 0) + chipSize(chipText(chip, locale)).width();
+    return width;
+}
+
 void paint(QPainter& painter, const QRect& area, const GitGraphRow& row, const GraphRowFacts& facts,
-           const ThemeColors& colors, const QLocale& locale) {
+           const ThemeColors& colors, const QLocale& locale, int chipScroll) {
     const QRect inner = area.adjusted(0, verticalPadding, 0, -verticalPadding);
     const QFontMetrics subjectMetrics(subjectFont());
     const QFontMetrics metaMetrics(metaFont());
@@ -107,7 +114,8 @@ void paint(QPainter& painter, const QRect& area, const GitGraphRow& row, const G
     y += metaHeight + lineGap + 2;
 
     painter.setRenderHint(QPainter::Antialiasing);
-    int x = inner.left();
+    painter.setClipRect(QRect(inner.left(), y, inner.width(), chipHeight).intersected(area));
+    int x = inner.left() - std::max(0, chipScroll);
     for (const GraphChip& chip : chips) {
         const QString text = chipText(chip, locale);
         const QSize size = chipSize(text);

@@ -39,9 +39,13 @@ QColor chipColor(GraphChipKind kind, const ThemeColors& colors);
 QString chipText(const GraphChip& chip, const QLocale& locale);
 QSize chipSize(const QString& text);
 
-// Paints one row's details into `area` (the row minus the graph column).
+// Width of the row's line of chips, gaps included; 0 without chips.
+int chipsWidth(const GitGraphRow& row, const GraphRowFacts& facts, const QLocale& locale);
+
+// Paints one row's details into `area` (the row minus the graph column). The line of chips
+// scrolls on its own: `chipScroll` pixels of it are hidden on the left.
 void paint(QPainter& painter, const QRect& area, const GitGraphRow& row, const GraphRowFacts& facts,
-           const ThemeColors& colors, const QLocale& locale);
+           const ThemeColors& colors, const QLocale& locale, int chipScroll = 0);
 void paintChip(QPainter& painter, const QRect& box, const QString& text, const QColor& color);
 } // namespace graphDetails
 

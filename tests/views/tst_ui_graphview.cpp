@@ -144,6 +144,38 @@ private slots:
         QCOMPARE(dialog.buttons().size(), 1);
     }
 
+    void chipsTooWideScrollSidewaysPerRow() {
+        BranchGraphView view;
+        QStringList refs;
+        for (int i = 0; i < 12; ++i)
+            refs << u"origin/feature/a-rather-long-branch-name-%1"_s.arg(i);
+        view.setGraph({row(u'b', {u'a'}, u"("_s + refs.join(u", "_s) + u")"_s), row(u'a', {})},
+                      {});
+        render(view);
+        QVERIFY(view.chipOverflow(0) > 0);
+        QCOMPARE(view.chipOverflow(1), 0);
+        const QPoint onFirst(400, graph::rowHeight / 2);
+        auto turn = [&](QPoint point, QPoint angle, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(point, view.viewport()->mapToGlobal(point), {}, angle,
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view.viewport(), &wheel);
+        };
+        turn(onFirst, {-120, 0}, Qt::NoModifier);
+        QVERIFY(view.chipScroll(0) > 0);
+        // Never past the end, never before the start.
+        for (int i = 0; i < 200; ++i)
+            turn(onFirst, {0, -120}, Qt::ShiftModifier);
+        QCOMPARE(view.chipScroll(0), view.chipOverflow(0));
+        for (int i = 0; i < 200; ++i)
+            turn(onFirst, {120, 0}, Qt::NoModifier);
+        QCOMPARE(view.chipScroll(0), 0);
+        // A row whose chips fit does not move; a plain wheel scrolls the view, not the chips.
+        turn(QPoint(400, graph::rowHeight + 10), {-120, 0}, Qt::NoModifier);
+        QCOMPARE(view.chipScroll(1), 0);
+        turn(onFirst, {0, -120}, Qt::NoModifier);
+        QCOMPARE(view.chipScroll(0), 0);
+    }
+
     void emptyGraphShowsItsNote() {
         BranchGraphView view;
         view.setGraph(QList<GitGraphRow>{}, {});
