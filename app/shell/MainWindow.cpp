@@ -14,9 +14,12 @@
 #include "views/BranchGraphDialog.h"
 #include "views/FileDiffDialog.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -112,6 +115,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     setCentralWidget(m_pages);
 
     installShortcuts();
+    QCoreApplication::instance()->installEventFilter(this);
     connect(m_controller, &AppController::stateChanged, this, &MainWindow::scheduleRender);
     render();
 }
@@ -249,6 +253,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
         render();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The system's regional settings changed (the application object hears it, not widgets).
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
+        m_controller->systemLocaleChanged();
+    // Enter presses the focused button of this window, as Space does (dialogs handle their own).
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && button->window() == this && key->modifiers() == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            button->isEnabled()) {
+            button->click(); // at once: a re-render may replace the button soon
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::ThemeChange) // the system's light/dark setting may have changed
         scheduleRender();
@@ -275,6 +297,10 @@ void MainWindow::render() {
         return;
     }
     m_pages->setCurrentWidget(m_scaffold);
+    // The screen is rebuilt below; the control that had the keyboard focus gets it back.
+    QWidget* focused = focusWidget();
+    const QString focusKey =
+        focused && m_scaffold->isAncestorOf(focused) ? ui::focusKey(focused) : QString();
     const bool compact = isCompact(width(), ui::textScale(this));
     m_renderedCompact = compact;
     if (!compact)
@@ -291,6 +317,9 @@ void MainWindow::render() {
         m_content->setCurrentWidget(m_welcome);
         m_welcome->render();
     }
+    QWidget* now = focusWidget();
+    if (!focusKey.isEmpty() && (!now || now != focused || !ui::shownOrAboutTo(now, m_scaffold)))
+        ui::restoreFocus(m_scaffold, focusKey);
 }
 
 } // namespace corvant

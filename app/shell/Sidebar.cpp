@@ -61,6 +61,7 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     auto* button = new QToolButton(row);
+    button->setObjectName(QStringLiteral("nav:") + text);
     button->setProperty("kind", QStringLiteral("nav"));
     button->setProperty("selected", selected);
     button->setText(verbatim ? text : localize(text, locale()));

@@ -141,6 +141,8 @@ QToolButton[kind="chip"] { border: none; background: transparent; color: @onSurf
 QToolButton[kind="chip"][current="true"] { color: @onPrimaryContainer; font-weight: 700; }
 QToolButton[kind="row"] { border: none; border-radius: 7px; background: transparent; }
 QToolButton[kind="row"]:hover { background: @onSurfaceHover; }
+QToolButton[kind="icon"]:focus, QToolButton[kind="chip"]:focus, QToolButton[kind="row"]:focus,
+QToolButton[kind="nav"]:focus { background: @primaryPressed; }
 QFrame[chip="true"] { border: 1px solid @cardBorder; border-radius: 9px;
   background: @surfaceContainer; }
 QFrame[chip="true"][strong="true"] { border-color: @primary; background: @primaryContainer; }

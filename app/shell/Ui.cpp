@@ -1,6 +1,7 @@
 #include "shell/Ui.h"
 #include "shell/Theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QStyle>
@@ -44,12 +45,49 @@ QPushButton* button(const QString& text, const std::function<void()>& action, bo
 
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            widget->hide(); // gone from sight and from focus searches at once
             widget->deleteLater();
+        }
         else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
     }
+}
+
+QString focusKey(const QWidget* widget) {
+    if (!widget)
+        return {};
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    QString key = QString::fromLatin1(widget->metaObject()->className()) + u'|' +
+                  widget->toolTip() + u'|' + widget->accessibleName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        key += u'|' + button->text();
+    return key;
+}
+
+bool shownOrAboutTo(const QWidget* widget, const QWidget* root) {
+    // New children count as hidden until their first show; only an explicit hide() says no.
+    for (; widget && widget != root; widget = widget->parentWidget()) {
+        if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return false;
+    }
+    return widget == root;
+}
+
+bool restoreFocus(QWidget* root, const QString& key) {
+    if (key.isEmpty())
+        return false;
+    const QList<QWidget*> candidates = root->findChildren<QWidget*>();
+    for (QWidget* widget : candidates) {
+        if (widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() &&
+            shownOrAboutTo(widget, root) && focusKey(widget) == key) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 double textScale(const QWidget*) {

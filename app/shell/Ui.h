@@ -26,8 +26,17 @@ QFrame* card(QWidget* parent = nullptr);
 QPushButton* button(const QString& text, const std::function<void()>& action, bool enabled = true,
                     const char* kind = "outlined", QWidget* parent = nullptr);
 
-// Deletes every item and widget of a layout.
+// Hides and deletes (later) every item and widget of a layout.
 void clearLayout(QLayout* layout);
+
+// What identifies a control across a rebuild of its view: the object name, else its class,
+// tooltip, accessible name and text.
+QString focusKey(const QWidget* widget);
+// Whether the widget lies under `root` and is not hidden on purpose (a new child not yet shown
+// counts as shown).
+bool shownOrAboutTo(const QWidget* widget, const QWidget* root);
+// Focuses the first focusable, enabled control under `root` (shown or about to be) with the key.
+bool restoreFocus(QWidget* root, const QString& key);
 
 // The text-scale factor of the interface, clamped to 1.0 … 1.5 (Theme::textScale).
 double textScale(const QWidget* widget);

@@ -299,11 +299,20 @@ private slots:
 
         auto* tile = child(window, QStringLiteral("error-log-tile"));
         QVERIFY(tile);
-        tile->findChild<QToolButton*>()->click();
+        // From the keyboard: Enter on the focused tile. A rebuild of the screen in between
+        // hands the focus to the new tile.
+        tile->findChild<QToolButton*>()->setFocus();
+        controller->showStatus(QStringLiteral("another error"), true);
+        window.renderNow();
+        settle();
+        auto* button = qobject_cast<QToolButton*>(window.focusWidget());
+        QVERIFY(button);
+        QVERIFY(child(window, QStringLiteral("error-log-tile"))->isAncestorOf(button));
+        QTest::keyClick(button, Qt::Key_Return);
+        QTRY_VERIFY(window.findChild<ErrorLogDialog*>());
         auto* dialog = window.findChild<ErrorLogDialog*>();
-        QVERIFY(dialog);
         QCOMPARE(dialog->entries().size(), 5);
-        QCOMPARE(dialog->entries().first().message, QStringLiteral("error 5"));
+        QCOMPARE(dialog->entries().first().message, QStringLiteral("another error"));
         QCOMPARE(controller->errorLog().unread(), 0);
         window.renderNow();
         settle();
