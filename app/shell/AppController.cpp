@@ -5,6 +5,7 @@
 #include "shell/Localisation.h"
 #include "shell/RecentRepositories.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -339,6 +340,68 @@ void AppController::runGit(Operation operation, std::function<void(Outcome<GitRe
             changeState([&] { m_busy = false; });
             done(std::move(outcome));
         });
+}
+
+bool AppController::deleteBranchRecorded(const QString& branch, std::function<void(bool)> done) {
+    if (!m_snapshot || m_busy)
+        return false;
+    const QString repository = m_snapshot->path;
+    changeState([&] {
+        m_busy = true;
+        m_statusMessage = QStringLiteral("Удаляю ветку…");
+        m_statusIsError = false;
+    });
+    struct Deletion {
+        GitResult head;
+        std::optional<GitResult> deleted; // only when the head was read
+    };
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<Deletion>(
+        this,
+        [git, repository, branch] {
+            Deletion deletion;
+            deletion.head = git->branchHead(repository, branch);
+            if (deletion.head.exitCode == 0)
+                deletion.deleted = git->deleteBranch(repository, branch);
+            return deletion;
+        },
+        [this, repository, branch, done](Outcome<Deletion> outcome) {
+            auto finish = [this, done](bool ok) {
+                changeState([&] { m_busy = false; });
+                if (done)
+                    done(ok);
+            };
+            auto failureText = [](const GitResult& result) {
+                const QString message = result.message();
+                return message.isEmpty() ? QStringLiteral("theCommandFailed") : message;
+            };
+            if (!outcome.ok()) {
+                setStatus(outcome.error, true);
+                finish(false);
+                return;
+            }
+            const Deletion& deletion = *outcome.value;
+            if (deletion.head.exitCode != 0) {
+                setStatus(failureText(deletion.head), true);
+                finish(false);
+                return;
+            }
+            if (deletion.deleted->exitCode != 0) {
+                reloadCurrentRepository(true, failureText(*deletion.deleted),
+                                        [finish] { finish(false); });
+                return;
+            }
+            DeletedBranchEvent event;
+            event.repository = repository;
+            event.branch = branch;
+            event.hash = deletion.head.stdOut.trimmed();
+            event.deletedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+            addDeletedBranch(event);
+            saveSettings();
+            reloadCurrentRepository(false, QStringLiteral("branchDeletedEventAddedToTheGraph"),
+                                    [finish] { finish(true); });
+        });
+    return true;
 }
 
 bool AppController::commitDraft(const QString& message, std::function<void(bool)> done) {

@@ -103,6 +103,12 @@ public:
     // `done` gets at once a result with stderr "busy" and exit code 1.
     void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
 
+    // Deletes a local branch under the busy flag and records its head as a deleted-branch event
+    // (saved with the settings), so the graph keeps showing its commits. Returns false at once
+    // when no repository is open or another operation runs; `done` receives whether the branch
+    // was deleted.
+    bool deleteBranchRecorded(const QString& branch, std::function<void(bool)> done = {});
+
     bool commitDraft(const QString& message, std::function<void(bool)> done = {});
     void commit(std::function<void(bool)> done = {});
     // Stages or unstages one file; an unmerged file goes to the conflict resolver instead.

@@ -114,6 +114,7 @@ QWidget#sidebar { background: @card; border-right: 1px solid @cardBorder; }
 QWidget#app-bar { background: @card; border-bottom: 1px solid @cardBorder; }
 QLabel[role="muted"] { color: @onSurfaceVariant; }
 QLabel[role="error"] { color: @error; }
+QLabel[role="warning"] { color: #E8710A; }
 QLabel[role="section"] { color: @onSurfaceVariant; font-size: 11px; font-weight: 700;
   letter-spacing: 1px; padding: 10px 4px 4px 4px; }
 QLabel[role="title"] { font-size: 16px; font-weight: 600; }

@@ -12,7 +12,7 @@ class QLayout;
 namespace corvant::ui {
 
 // Roles that the application style sheet gives a look: "muted", "error", "section", "title",
-// "subtitle", "mono", "strong".
+// "subtitle", "mono", "strong", "warning" (orange).
 void setRole(QWidget* widget, const char* role);
 
 // A plain-text label; never interprets markup.
