@@ -4,6 +4,7 @@
 #include "platform/Display.h"
 #include "shell/AppController.h"
 #include "shell/Background.h"
+#include "shell/CommandFlows.h"
 #include "shell/Dashboard.h"
 #include "shell/KeyboardHelp.h"
 #include "shell/Localisation.h"
@@ -200,6 +201,16 @@ void MainWindow::buildCommands() {
                       QStringLiteral("Merge completed")));
     };
     m_commands.errorLog = [this, c] { c->showErrorLog(this); };
+    m_commands.merge = [this, c] { flows::showMergeDialog(*c, this); };
+    m_commands.newBranch = [this, c] { flows::showBranchDialog(*c, this); };
+    m_commands.deleteBranch = [this, c](const QString& name) {
+        flows::confirmDeleteBranch(*c, this, name);
+    };
+    m_commands.createTag = [this, c] { flows::showCreateTagDialog(*c, this); };
+    m_commands.publishTag = [this, c] { flows::showPublishTagDialog(*c, this); };
+    m_commands.abortMerge = [this, c] { flows::confirmAbortMerge(*c, this); };
+    m_commands.abortRevert = [this, c] { flows::confirmAbortRevert(*c, this); };
+    m_commands.push = [this, c] { flows::push(*c, this); };
     m_commands.continueRevert = [c, git] {
         c->runAction(QStringLiteral("operationRunning"),
                      [git](const QString& repository) { return git->continueRevert(repository); });

@@ -1,0 +1,256 @@
+#include "shell/CommandFlows.h"
+
+#include "git/GitService.h"
+#include "shell/AppController.h"
+#include "shell/ConfirmFeatureAction.h"
+#include "shell/CreateTagDialog.h"
+#include "shell/KeyboardDialog.h"
+#include "shell/LocalizedText.h"
+#include "shell/MergeDialog.h"
+#include "shell/NewBranchDialog.h"
+#include "shell/PublishTagDialog.h"
+#include "shell/Theme.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace corvant::flows {
+
+namespace {
+
+bool idleWithRepository(const AppController& controller) {
+    return controller.snapshot().has_value() && !controller.busy();
+}
+
+// A question with a cancel button and a confirm button that has the initial focus; `done` runs
+// only when the confirm button was pressed.
+KeyboardDialog* ask(QWidget* parent, const QString& objectName, const QString& title,
+                    const QString& message, const QString& cancelLabel, const QString& confirmLabel,
+                    ButtonStyle confirmStyle, std::function<void()> done) {
+    auto* dialog = new KeyboardDialog(title, parent);
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new LocalizedText(message);
+    text->setObjectName(QStringLiteral("confirm-message"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(420);
+    dialog->setContent(text);
+    dialog->addButton(cancelLabel, ButtonStyle::Text, [dialog] { dialog->reject(); });
+    dialog->addButton(
+        confirmLabel, confirmStyle,
+        [dialog, done = std::move(done)] {
+            dialog->accept();
+            done();
+        },
+        true, QStringLiteral("confirm-button"));
+    dialog->open();
+    return dialog;
+}
+
+} // namespace
+
+KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent) {
+    if (!idleWithRepository(controller))
+        return nullptr;
+    const RepositorySnapshot& snapshot = *controller.snapshot();
+    QStringList candidates;
+    for (const GitBranch& branch : snapshot.branches) {
+        if (!branch.remote && !branch.current)
+            candidates << branch.name;
+    }
+    if (candidates.isEmpty()) {
+        controller.showStatus(QStringLiteral("thereIsNoOtherLocalBranchToMerge"), true);
+        return nullptr;
+    }
+    auto* dialog = new MergeDialog(candidates, snapshot.branch, snapshot.clean, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString current = snapshot.branch;
+    QPointer<AppController> self(&controller);
+    dialog->onMerge = [self, current](const QString& branch) {
+        if (!self)
+            return;
+        const std::shared_ptr<GitService> git = self->gitShared();
+        self->runAction(
+            QStringLiteral("Сливаю ветку ") + branch + QStringLiteral("…"),
+            [git, branch](const QString& repository) { return git->merge(repository, branch); },
+            QStringLiteral("Ветка ") + branch + QStringLiteral(" слита в ") + current);
+    };
+    dialog->open();
+    return dialog;
+}
+
+KeyboardDialog* showBranchDialog(AppController& controller, QWidget* parent) {
+    if (controller.busy()) {
+        controller.showStatus(QStringLiteral("waitForTheCurrentOperationToFinish"), false);
+        return nullptr;
+    }
+    if (!controller.snapshot()) {
+        controller.showStatus(QStringLiteral("openAGitRepositoryFirst"), false);
+        return nullptr;
+    }
+    auto* dialog = new NewBranchDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppController> self(&controller);
+    dialog->onCreate = [self](const QString& name) {
+        if (!self)
+            return;
+        const std::shared_ptr<GitService> git = self->gitShared();
+        self->runAction(
+            QStringLiteral("creatingBranch"),
+            [git, name](const QString& repository) { return git->createBranch(repository, name); },
+            QStringLiteral("branchCreated"));
+    };
+    dialog->open();
+    return dialog;
+}
+
+KeyboardDialog* confirmDeleteBranch(AppController& controller, QWidget* parent,
+                                    const QString& branch) {
+    QPointer<AppController> self(&controller);
+    return ask(parent, QStringLiteral("delete-branch-dialog"), QStringLiteral("deleteBranch"),
+               QStringLiteral("Локальная ветка «") + branch +
+                   QStringLiteral("» будет удалена. Git не удалит её, если в ней есть неслитые "
+                                  "коммиты."),
+               QStringLiteral("cancel"), QStringLiteral("delete"), ButtonStyle::Tonal,
+               [self, branch] {
+                   if (self)
+                       self->deleteBranchRecorded(branch);
+               });
+}
+
+KeyboardDialog* showCreateTagDialog(AppController& controller, QWidget* parent) {
+    if (!idleWithRepository(controller))
+        return nullptr;
+    auto* dialog = new CreateTagDialog(controller.snapshot()->branch, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppController> self(&controller);
+    dialog->onCreate = [self](const QString& name, const QString& message) {
+        if (!self)
+            return;
+        const std::shared_ptr<GitService> git = self->gitShared();
+        self->runAction(
+            QStringLiteral("Создаю тег ") + name + QStringLiteral("…"),
+            [git, name, message](const QString& repository) {
+                return git->createTag(repository, name, message);
+            },
+            QStringLiteral("Тег ") + name + QStringLiteral(" создан"));
+    };
+    dialog->open();
+    return dialog;
+}
+
+KeyboardDialog* showPublishTagDialog(AppController& controller, QWidget* parent) {
+    if (!idleWithRepository(controller))
+        return nullptr;
+    const RepositorySnapshot& snapshot = *controller.snapshot();
+    if (snapshot.tags.isEmpty()) {
+        controller.showStatus(QStringLiteral("createAVersionTagFirst"), true);
+        return nullptr;
+    }
+    if (snapshot.remoteNames.isEmpty()) {
+        controller.showStatus(QStringLiteral("noRemoteIsConfiguredForPushingTags"), true);
+        return nullptr;
+    }
+    QStringList tags;
+    for (const GitTag& tag : snapshot.tags)
+        tags << tag.name;
+    auto* dialog = new PublishTagDialog(tags, snapshot.remoteNames, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppController> self(&controller);
+    dialog->onPush = [self](const QString& tag, const QString& remote) {
+        if (!self)
+            return;
+        const std::shared_ptr<GitService> git = self->gitShared();
+        self->runAction(
+            QStringLiteral("Отправляю тег ") + tag + QStringLiteral("…"),
+            [git, tag, remote](const QString& repository) {
+                return git->pushTag(repository, remote, tag);
+            },
+            QStringLiteral("Тег ") + tag + QStringLiteral(" отправлен в ") + remote);
+    };
+    dialog->open();
+    return dialog;
+}
+
+KeyboardDialog* confirmAbortMerge(AppController& controller, QWidget* parent) {
+    if (!idleWithRepository(controller))
+        return nullptr;
+    QPointer<AppController> self(&controller);
+    return ask(parent, QStringLiteral("abort-merge-dialog"), QStringLiteral("abortTheCurrentMerge"),
+               QStringLiteral("gitWillAbortTheUnfinishedMergeSaveAny"), QStringLiteral("keepAsIs"),
+               QStringLiteral("abortMerge"), ButtonStyle::Text, [self] {
+                   if (!self)
+                       return;
+                   const std::shared_ptr<GitService> git = self->gitShared();
+                   self->runAction(
+                       QStringLiteral("abortingMerge"),
+                       [git](const QString& repository) { return git->abortMerge(repository); },
+                       QStringLiteral("mergeAborted"));
+               });
+}
+
+KeyboardDialog* confirmAbortRevert(AppController& controller, QWidget* parent) {
+    if (controller.busy())
+        return nullptr;
+    QPointer<AppController> self(&controller);
+    return confirmFeatureAction(
+        parent, QStringLiteral("abortRevert"), QStringLiteral("abortRevertWarning"),
+        QStringLiteral("abortRevert"), [self](bool confirmed) {
+            if (!confirmed || !self)
+                return;
+            const std::shared_ptr<GitService> git = self->gitShared();
+            self->runAction(QStringLiteral("operationRunning"), [git](const QString& repository) {
+                return git->abortRevert(repository);
+            });
+        });
+}
+
+void push(AppController& controller, QWidget* parent) {
+    QPointer<AppController> self(&controller);
+    QPointer<QWidget> view(parent);
+    const std::shared_ptr<GitService> git = controller.gitShared();
+    controller.runAction(
+        QStringLiteral("pushingChanges"),
+        [git](const QString& repository) { return git->push(repository); },
+        QStringLiteral("changesPushed"),
+        [self, view, git](bool) {
+            if (!self || !view || !self->statusIsError() ||
+                !isNonFastForwardError(self->statusMessage()))
+                return;
+            QString branch;
+            if (self->snapshot())
+                branch = self->snapshot()->branch;
+            if (branch.isEmpty())
+                branch = QStringLiteral("текущая");
+            ask(view, QStringLiteral("force-push-dialog"),
+                QStringLiteral("theRemoteBranchHasNewerCommits"),
+                QStringLiteral(
+                    "Чтобы опубликовать откат, можно заменить историю удалённой ветки «") +
+                    branch +
+                    QStringLiteral("» состоянием локальной ветки. Коммиты, которых нет локально, "
+                                   "будут удалены с remote. Операция использует --force-with-lease "
+                                   "и будет отклонена, если remote изменился после последнего "
+                                   "получения данных. Продолжить?"),
+                QStringLiteral("keepAsIs"), QStringLiteral("replaceRemoteHistory"),
+                ButtonStyle::Tonal, [self, git] {
+                    if (!self)
+                        return;
+                    self->runAction(
+                        QStringLiteral("safelyUpdatingTheRemoteBranch"),
+                        [git](const QString& repository) {
+                            return git->forcePushWithLease(repository);
+                        },
+                        QStringLiteral("rollbackPushedToTheRemoteBranch"));
+                });
+        });
+}
+
+bool isNonFastForwardError(const QString& text) {
+    const QString lower = text.toLower();
+    auto has = [&lower](const char16_t* part) { return lower.contains(QStringView(part)); };
+    return has(u"non-fast-forward") || has(u"non fast-forward") ||
+           (has(u"rejected") && has(u"fast-forward")) ||
+           (has(u"не удалось отправить") && has(u"быстрее"));
+}
+
+} // namespace corvant::flows

@@ -1,0 +1,41 @@
+#pragma once
+
+// The repository commands that ask before they run: each checks its preconditions, opens its
+// dialog on `parent` (non-blocking) and, when the user confirms, runs the git operation through
+// the controller's action runner. A cancelled dialog changes nothing. The dialog opened, if any,
+// is returned; it deletes itself when closed.
+
+#include <QString>
+
+class QWidget;
+
+namespace corvant {
+
+class AppController;
+class KeyboardDialog;
+
+namespace flows {
+
+// Merges another local branch into the current one.
+KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent);
+// Creates a branch from HEAD and switches to it.
+KeyboardDialog* showBranchDialog(AppController& controller, QWidget* parent);
+// Deletes a local branch and records it as a deleted-branch event.
+KeyboardDialog* confirmDeleteBranch(AppController& controller, QWidget* parent,
+                                    const QString& branch);
+// Creates an annotated tag on HEAD.
+KeyboardDialog* showCreateTagDialog(AppController& controller, QWidget* parent);
+// Pushes one tag to a chosen remote.
+KeyboardDialog* showPublishTagDialog(AppController& controller, QWidget* parent);
+KeyboardDialog* confirmAbortMerge(AppController& controller, QWidget* parent);
+KeyboardDialog* confirmAbortRevert(AppController& controller, QWidget* parent);
+// Pushes the current branch; a rejection because the remote branch has commits that are not
+// local offers to replace the remote history with --force-with-lease.
+void push(AppController& controller, QWidget* parent);
+
+// Whether a push error says the remote branch is not an ancestor of the local one.
+bool isNonFastForwardError(const QString& text);
+
+} // namespace flows
+
+} // namespace corvant

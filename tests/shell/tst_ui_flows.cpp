@@ -1,0 +1,789 @@
+// The repository commands that ask first, driven through their dialogs against real
+// repositories and local bare remotes: merge, new branch, delete branch, create and publish tag,
+// abort merge and revert, and push with the offer of a forced push.
+
+#include "git/GitService.h"
+#include "shell/AppController.h"
+#include "shell/CommandFlows.h"
+#include "shell/KeyboardDialog.h"
+#include "shell/LocalizedText.h"
+#include "shell/MainWindow.h"
+#include "shell/SettingsFile.h"
+#include "shell/Theme.h"
+#include "support/RepoFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace corvant;
+using corvant::test::RepoFixture;
+
+namespace {
+
+bool open(AppController& controller, const QString& path) {
+    bool finished = false;
+    controller.openRepository(path, false, [&] { finished = true; });
+    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
+}
+
+bool waitIdle(const AppController& controller) {
+    return QTest::qWaitFor([&] { return !controller.busy(); }, 30000);
+}
+
+// Closed dialogs delete themselves later; let that happen before looking for one.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+KeyboardDialog* shownDialog(const QWidget& parent, const QString& name) {
+    settle();
+    for (auto* dialog : parent.findChildren<KeyboardDialog*>(name)) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QPushButton* button(const KeyboardDialog* dialog, const QString& name) {
+    return dialog ? dialog->findChild<QPushButton*>(name) : nullptr;
+}
+
+// Presses a dialog button and waits for the command it started, if any.
+bool press(KeyboardDialog* dialog, const QString& name, const AppController& controller) {
+    QPushButton* b = button(dialog, name);
+    if (!b || !b->isEnabled())
+        return false;
+    b->click();
+    return waitIdle(controller);
+}
+
+// A bare repository to push to.
+struct BareRemote {
+    RepoFixture dir{false};
+    BareRemote() {
+        dir.git({QStringLiteral("init"), QStringLiteral("--bare"), QStringLiteral("-b"),
+                 QStringLiteral("main")});
+    }
+    QString path() const { return dir.path(); }
+    QString rev(const QString& ref) {
+        return dir.git({QStringLiteral("rev-parse"), ref}).trimmed();
+    }
+};
+
+// A repository on "main" with one commit and a side branch "feature" one commit ahead.
+void makeFeatureBranch(RepoFixture& repo) {
+    repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("-c"), QStringLiteral("feature")});
+    repo.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("feature work"));
+    repo.git({QStringLiteral("switch"), QStringLiteral("main")});
+}
+
+bool hasBranch(RepoFixture& repo, const QString& name) {
+    return !repo.git({QStringLiteral("branch"), QStringLiteral("--list"), name})
+                .trimmed()
+                .isEmpty();
+}
+
+// A clone that is behind the remote and has a commit of its own: its push is rejected as
+// not a fast-forward.
+struct Diverged {
+    BareRemote remote;
+    RepoFixture local;
+    RepoFixture other;
+    QString remoteHeadBefore;
+
+    Diverged() {
+        local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   remote.path()});
+        local.git({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"),
+                   QStringLiteral("main")});
+        other.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   remote.path()});
+        other.git({QStringLiteral("fetch"), QStringLiteral("origin")});
+        other.git(
+            {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("origin/main")});
+        other.commitFile(QStringLiteral("b.txt"), "theirs\n", QStringLiteral("theirs"));
+        other.git({QStringLiteral("push"), QStringLiteral("origin"), QStringLiteral("main")});
+        local.git({QStringLiteral("fetch"), QStringLiteral("origin")});
+        local.commitFile(QStringLiteral("c.txt"), "mine\n", QStringLiteral("mine"));
+        remoteHeadBefore = remote.rev(QStringLiteral("main"));
+    }
+};
+
+} // namespace
+
+class FlowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        test::isolateEnvironment();
+        Theme::setAnimationsEnabled(false);
+        Theme::apply(false);
+    }
+
+    void cleanup() {
+        // No dialog outlives its test.
+        settle();
+    }
+
+    // ---- Merge --------------------------------------------------------------------------------
+
+    void mergeOffersLocalBranchesOnlyAndMergesTheChosenOne() {
+        RepoFixture repo;
+        makeFeatureBranch(repo);
+        repo.git({QStringLiteral("branch"), QStringLiteral("other")});
+        BareRemote remote;
+        repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                  remote.path()});
+        repo.git({QStringLiteral("push"), QStringLiteral("origin"), QStringLiteral("main"),
+                  QStringLiteral("feature")});
+        const QString featureHead =
+            repo.git({QStringLiteral("rev-parse"), QStringLiteral("feature")}).trimmed();
+
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        flows::showMergeDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), 380);
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("merge-branch"));
+        QVERIFY(combo);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        QCOMPARE(items, (QStringList{QStringLiteral("feature"), QStringLiteral("other")}));
+        auto* summary = dialog->findChild<LocalizedText*>(QStringLiteral("merge-summary"));
+        QCOMPARE(summary->sourceText(), QStringLiteral("Ветка «feature» будет влита в «main»."));
+        combo->setCurrentIndex(1);
+        QCOMPARE(summary->sourceText(), QStringLiteral("Ветка «other» будет влита в «main»."));
+        combo->setCurrentIndex(0);
+        QVERIFY(!dialog->findChild<QWidget*>(QStringLiteral("merge-dirty-warning")));
+        QCOMPARE(dialog->initialFocusButton(),
+                 button(dialog, QStringLiteral("dialog-button-merge")));
+
+        QVERIFY(press(dialog, QStringLiteral("dialog-button-merge"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("Ветка feature слита в main"));
+        QVERIFY(!controller.statusIsError());
+        repo.git({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), featureHead,
+                  QStringLiteral("main")});
+        QCOMPARE(repo.lastExitCode(), 0);
+        QVERIFY(!shownDialog(window, QStringLiteral("merge-dialog")));
+    }
+
+    void mergeWithOnlyTheCurrentBranchOpensNoDialog() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        QVERIFY(!flows::showMergeDialog(controller, &window));
+        QVERIFY(!shownDialog(window, QStringLiteral("merge-dialog")));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("thereIsNoOtherLocalBranchToMerge"));
+        QVERIFY(controller.statusIsError());
+    }
+
+    void mergeOnADirtyTreeWarnsAndCannotMerge() {
+        RepoFixture repo;
+        makeFeatureBranch(repo);
+        repo.write(QStringLiteral("a.txt"), "changed\n");
+        const QString before = repo.state();
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        flows::showMergeDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
+        QVERIFY(dialog);
+        auto* warning = dialog->findChild<LocalizedText*>(QStringLiteral("merge-dirty-warning"));
+        QVERIFY(warning && warning->isVisible());
+        QCOMPARE(warning->sourceText(),
+                 QStringLiteral("commitOrDiscardYourUncommittedChangesFirst"));
+        QVERIFY(!button(dialog, QStringLiteral("dialog-button-merge"))->isEnabled());
+        // Enter lands on the focused cancel button, never on the disabled merge.
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QCOMPARE(QApplication::focusWidget(),
+                 button(dialog, QStringLiteral("dialog-button-cancel")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QVERIFY(!shownDialog(window, QStringLiteral("merge-dialog")));
+        QVERIFY(!controller.busy());
+        QCOMPARE(repo.state(), before);
+    }
+
+    // ---- New branch ---------------------------------------------------------------------------
+
+    void newBranchRefusesWithoutRepositoryOrWhileBusy() {
+        AppController idle;
+        QWidget window;
+        QVERIFY(!flows::showBranchDialog(idle, &window));
+        QCOMPARE(idle.statusMessage(), QStringLiteral("openAGitRepositoryFirst"));
+        QVERIFY(!idle.statusIsError());
+
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QSemaphore release;
+        QVERIFY(
+            controller.runAction(QStringLiteral("operationRunning"), [&release](const QString&) {
+                release.acquire();
+                return GitResult{};
+            }));
+        QVERIFY(!flows::showBranchDialog(controller, &window));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("waitForTheCurrentOperationToFinish"));
+        QVERIFY(!controller.statusIsError());
+        QVERIFY(!shownDialog(window, QStringLiteral("new-branch-dialog")));
+        release.release();
+        QVERIFY(waitIdle(controller));
+    }
+
+    void newBranchNeedsANameAndCreatesTheTrimmedOne() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        window.show();
+        flows::showBranchDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("new-branch-dialog"));
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("branch-name"));
+        QVERIFY(field);
+        QCOMPARE(field->placeholderText(), QStringLiteral("feature/my-change"));
+        auto* error = dialog->findChild<LocalizedText*>(QStringLiteral("branch-name-error"));
+        QVERIFY(!error->isVisible());
+
+        field->setText(QStringLiteral("   "));
+        button(dialog, QStringLiteral("dialog-button-create"))->click();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->sourceText(), QStringLiteral("enterABranchName"));
+        QVERIFY(!controller.busy());
+
+        // Enter in the field submits.
+        field->setText(QStringLiteral("  topic/x "));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(!shownDialog(window, QStringLiteral("new-branch-dialog")));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("branchCreated"));
+        QCOMPARE(controller.snapshot()->branch, QStringLiteral("topic/x"));
+    }
+
+    void newBranchNameRejectedByGitShowsGitsMessage() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        flows::showBranchDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("new-branch-dialog"));
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("branch-name"))
+            ->setText(QStringLiteral("a..b"));
+        QVERIFY(press(dialog, QStringLiteral("dialog-button-create"), controller));
+        QVERIFY(controller.statusIsError());
+        QVERIFY2(controller.statusMessage().contains(QStringLiteral("a..b")),
+                 qPrintable(controller.statusMessage()));
+        QCOMPARE(controller.snapshot()->branch, QStringLiteral("main"));
+    }
+
+    // ---- Delete branch ------------------------------------------------------------------------
+
+    void deleteBranchRecordsTheEventAndSavesIt() {
+        RepoFixture repo;
+        makeFeatureBranch(repo);
+        repo.git({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("feature")});
+        const QString head =
+            repo.git({QStringLiteral("rev-parse"), QStringLiteral("feature")}).trimmed();
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        const qsizetype before = controller.deletedBranches().size();
+        QWidget window;
+        flows::confirmDeleteBranch(controller, &window, QStringLiteral("feature"));
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("delete-branch-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("confirm-message"))->sourceText(),
+                 QStringLiteral("Локальная ветка «feature» будет удалена. Git не удалит её, если "
+                                "в ней есть неслитые коммиты."));
+        QCOMPARE(dialog->initialFocusButton(), button(dialog, QStringLiteral("confirm-button")));
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+
+        QCOMPARE(controller.statusMessage(), QStringLiteral("branchDeletedEventAddedToTheGraph"));
+        QVERIFY(!controller.statusIsError());
+        QVERIFY(!hasBranch(repo, QStringLiteral("feature")));
+        QCOMPARE(controller.deletedBranches().size(), before + 1);
+        const DeletedBranchEvent event = controller.deletedBranches().constLast();
+        QCOMPARE(event.repository, controller.snapshot()->path);
+        QCOMPARE(event.branch, QStringLiteral("feature"));
+        QCOMPARE(event.hash, head);
+        const QDateTime deletedAt = QDateTime::fromString(event.deletedAt, Qt::ISODate);
+        QVERIFY(deletedAt.isValid());
+        QVERIFY(qAbs(deletedAt.secsTo(QDateTime::currentDateTime())) < 120);
+
+        controller.saveSettings().waitForFinished();
+        const std::optional<SettingsData> saved = SettingsFile::read();
+        QVERIFY(saved);
+        QVERIFY(saved->deletedBranches.contains(event));
+    }
+
+    void deleteBranchFailuresRecordNothing_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QString>("gitSays");
+        // No such branch: its head cannot be read, so nothing is deleted.
+        QTest::newRow("missing branch")
+            << QStringLiteral("ghost") << QStringLiteral("Needed a single revision");
+        // Unmerged commits: git refuses to delete it.
+        QTest::newRow("unmerged branch")
+            << QStringLiteral("feature") << QStringLiteral("not fully merged");
+    }
+
+    void deleteBranchFailuresRecordNothing() {
+        QFETCH(QString, branch);
+        QFETCH(QString, gitSays);
+        RepoFixture repo;
+        makeFeatureBranch(repo);
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        const QList<DeletedBranchEvent> before = controller.deletedBranches();
+        const QString state = repo.state();
+        QWidget window;
+        flows::confirmDeleteBranch(controller, &window, branch);
+        QVERIFY(press(shownDialog(window, QStringLiteral("delete-branch-dialog")),
+                      QStringLiteral("confirm-button"), controller));
+        QVERIFY(controller.statusIsError());
+        QVERIFY2(controller.statusMessage().contains(gitSays),
+                 qPrintable(controller.statusMessage()));
+        QCOMPARE(controller.deletedBranches(), before);
+        QCOMPARE(repo.state(), state);
+        QVERIFY(hasBranch(repo, QStringLiteral("feature")));
+        QVERIFY(!controller.busy());
+    }
+
+    // ---- Create tag ---------------------------------------------------------------------------
+
+    void createTagAnnotatesWithTheDescriptionOrTheName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty description")
+            << QStringLiteral(" v1.0.0 ") << QString() << QStringLiteral("v1.0.0");
+        QTest::newRow("blank description")
+            << QStringLiteral("v1.0.0") << QStringLiteral(" \n ") << QStringLiteral("v1.0.0");
+        QTest::newRow("description")
+            << QStringLiteral("v2") << QStringLiteral("\n  Faster start\n\nFixes  ")
+            << QStringLiteral("Faster start\n\nFixes");
+    }
+
+    void createTagAnnotatesWithTheDescriptionOrTheName() {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, message);
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        flows::showCreateTagDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("create-tag-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), 420);
+        QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("tag-note"))->sourceText(),
+                 QStringLiteral("Тег будет создан на текущем коммите (main)."));
+        dialog->findChild<QLineEdit*>(QStringLiteral("tag-name"))->setText(name);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("tag-description"))
+            ->setPlainText(description);
+        QVERIFY(press(dialog, QStringLiteral("dialog-button-createTag"), controller));
+
+        const QString tag = name.trimmed();
+        QCOMPARE(controller.statusMessage(),
+                 QStringLiteral("Тег ") + tag + QStringLiteral(" создан"));
+        QVERIFY(!controller.statusIsError());
+        QCOMPARE(repo.git({QStringLiteral("cat-file"), QStringLiteral("-t"), tag}).trimmed(),
+                 QStringLiteral("tag"));
+        QCOMPARE(repo.git({QStringLiteral("tag"), QStringLiteral("-l"),
+                           QStringLiteral("--format=%(contents)"), tag})
+                     .trimmed(),
+                 message);
+    }
+
+    void createTagWithoutANameKeepsTheDialogOpen() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        window.show();
+        flows::showCreateTagDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("create-tag-dialog"));
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("tag-name"));
+        field->setText(QStringLiteral("  "));
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("tag-description"))
+            ->setPlainText(QStringLiteral("notes"));
+        // Enter in the name field runs the dialog's own submit.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        auto* error = dialog->findChild<LocalizedText*>(QStringLiteral("tag-name-error"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->sourceText(), QStringLiteral("enterAVersionForExampleV100"));
+        QVERIFY(!controller.busy());
+        QVERIFY(repo.git({QStringLiteral("tag")}).trimmed().isEmpty());
+        // Escape is a cancel.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!shownDialog(window, QStringLiteral("create-tag-dialog")));
+        QVERIFY(repo.git({QStringLiteral("tag")}).trimmed().isEmpty());
+    }
+
+    // ---- Publish tag --------------------------------------------------------------------------
+
+    void publishTagNeedsATagAndARemote() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        QVERIFY(!flows::showPublishTagDialog(controller, &window));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("createAVersionTagFirst"));
+        QVERIFY(controller.statusIsError());
+
+        repo.git({QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v1"),
+                  QStringLiteral("-m"), QStringLiteral("v1")});
+        controller.refresh();
+        QVERIFY(waitIdle(controller));
+        QTRY_COMPARE(controller.snapshot()->tags.size(), 1);
+        QVERIFY(!flows::showPublishTagDialog(controller, &window));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("noRemoteIsConfiguredForPushingTags"));
+        QVERIFY(controller.statusIsError());
+        QVERIFY(!shownDialog(window, QStringLiteral("publish-tag-dialog")));
+    }
+
+    void publishTagPreselectsOriginAndPushesTheChosenTag() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.git({QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v1.0.0"),
+                  QStringLiteral("-m"), QStringLiteral("one")});
+        repo.commitFile(QStringLiteral("a.txt"), "b\n", QStringLiteral("second"));
+        repo.git({QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v1.1.0"),
+                  QStringLiteral("-m"), QStringLiteral("two")});
+        BareRemote backup;
+        BareRemote origin;
+        repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("backup"),
+                  backup.path()});
+        repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                  origin.path()});
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QCOMPARE(controller.snapshot()->remoteNames.constFirst(), QStringLiteral("backup"));
+
+        QWidget window;
+        flows::showPublishTagDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("publish-tag-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), 380);
+        auto* tags = dialog->findChild<QComboBox*>(QStringLiteral("publish-tag"));
+        auto* remotes = dialog->findChild<QComboBox*>(QStringLiteral("publish-remote"));
+        QCOMPARE(tags->currentText(), controller.snapshot()->tags.constFirst().name);
+        QCOMPARE(remotes->currentText(), QStringLiteral("origin"));
+        tags->setCurrentText(QStringLiteral("v1.0.0"));
+        QCOMPARE(tags->currentText(), QStringLiteral("v1.0.0"));
+        QVERIFY(press(dialog, QStringLiteral("dialog-button-push"), controller));
+
+        QCOMPARE(controller.statusMessage(), QStringLiteral("Тег v1.0.0 отправлен в origin"));
+        QVERIFY(!controller.statusIsError());
+        QCOMPARE(origin.dir.git({QStringLiteral("tag")}).trimmed(), QStringLiteral("v1.0.0"));
+        QVERIFY(backup.dir.git({QStringLiteral("tag")}).trimmed().isEmpty());
+        // Only the tag went over, not the branch.
+        QVERIFY(origin.dir.git({QStringLiteral("branch")}).trimmed().isEmpty());
+    }
+
+    // ---- Cancelling ---------------------------------------------------------------------------
+
+    // Every dialog closed without confirming leaves the repository and the status line alone.
+    void cancellingChangesNothing_data() {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("cancelButton");
+        const QString cancel = QStringLiteral("dialog-button-cancel");
+        QTest::newRow("merge") << QStringLiteral("merge") << QStringLiteral("merge-dialog")
+                               << cancel;
+        QTest::newRow("merge, escape")
+            << QStringLiteral("merge") << QStringLiteral("merge-dialog") << QString();
+        QTest::newRow("new branch")
+            << QStringLiteral("branch") << QStringLiteral("new-branch-dialog") << cancel;
+        QTest::newRow("delete branch")
+            << QStringLiteral("delete") << QStringLiteral("delete-branch-dialog") << cancel;
+        QTest::newRow("create tag")
+            << QStringLiteral("tag") << QStringLiteral("create-tag-dialog") << cancel;
+        QTest::newRow("publish tag")
+            << QStringLiteral("publish") << QStringLiteral("publish-tag-dialog") << cancel;
+        QTest::newRow("publish tag, escape")
+            << QStringLiteral("publish") << QStringLiteral("publish-tag-dialog") << QString();
+        QTest::newRow("abort merge")
+            << QStringLiteral("abortMerge") << QStringLiteral("abort-merge-dialog")
+            << QStringLiteral("dialog-button-keepAsIs");
+        QTest::newRow("abort revert")
+            << QStringLiteral("abortRevert") << QStringLiteral("confirm-dialog") << cancel;
+    }
+
+    void cancellingChangesNothing() {
+        QFETCH(QString, flow);
+        QFETCH(QString, dialogName);
+        QFETCH(QString, cancelButton);
+        RepoFixture repo;
+        if (flow == QStringLiteral("abortMerge")) {
+            repo.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
+            repo.makeConflict();
+        } else {
+            makeFeatureBranch(repo);
+        }
+        repo.git({QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v1"),
+                  QStringLiteral("-m"), QStringLiteral("v1")});
+        BareRemote remote;
+        repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                  remote.path()});
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QCOMPARE(controller.snapshot()->mergeInProgress, flow == QStringLiteral("abortMerge"));
+        controller.showStatus(QStringLiteral("ready"), false);
+        const QString state = repo.state();
+        const auto deleted = controller.deletedBranches();
+
+        QWidget window;
+        window.show();
+        if (flow == QStringLiteral("merge"))
+            flows::showMergeDialog(controller, &window);
+        else if (flow == QStringLiteral("branch"))
+            flows::showBranchDialog(controller, &window);
+        else if (flow == QStringLiteral("delete"))
+            flows::confirmDeleteBranch(controller, &window, QStringLiteral("feature"));
+        else if (flow == QStringLiteral("tag"))
+            flows::showCreateTagDialog(controller, &window);
+        else if (flow == QStringLiteral("publish"))
+            flows::showPublishTagDialog(controller, &window);
+        else if (flow == QStringLiteral("abortMerge"))
+            flows::confirmAbortMerge(controller, &window);
+        else
+            flows::confirmAbortRevert(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, dialogName);
+        QVERIFY(dialog);
+        if (flow == QStringLiteral("branch"))
+            dialog->findChild<QLineEdit*>()->setText(QStringLiteral("typed"));
+        if (cancelButton.isEmpty())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            button(dialog, cancelButton)->click();
+        QVERIFY(!shownDialog(window, dialogName));
+        QTest::qWait(50);
+        QVERIFY(!controller.busy());
+        QCOMPARE(controller.statusMessage(), QStringLiteral("ready"));
+        QCOMPARE(controller.deletedBranches(), deleted);
+        QCOMPARE(repo.state(), state);
+    }
+
+    // ---- Abort merge and revert ---------------------------------------------------------------
+
+    void abortMergeEndsTheMerge() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
+        repo.makeConflict();
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QVERIFY(controller.snapshot()->mergeInProgress);
+        QWidget window;
+        flows::confirmAbortMerge(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("abort-merge-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("confirm-message"))->sourceText(),
+                 QStringLiteral("gitWillAbortTheUnfinishedMergeSaveAny"));
+        QCOMPARE(dialog->initialFocusButton(), button(dialog, QStringLiteral("confirm-button")));
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("mergeAborted"));
+        QVERIFY(!controller.statusIsError());
+        QVERIFY(!controller.snapshot()->mergeInProgress);
+        QVERIFY(!QFile::exists(QDir(repo.path()).filePath(QStringLiteral(".git/MERGE_HEAD"))));
+    }
+
+    void abortRevertEndsTheRevert() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+        repo.commitFile(QStringLiteral("a.txt"), "two\n", QStringLiteral("two"));
+        repo.commitFile(QStringLiteral("a.txt"), "three\n", QStringLiteral("three"));
+        const QString head = repo.head();
+        repo.git(
+            {QStringLiteral("revert"), QStringLiteral("--no-edit"), head + QStringLiteral("~1")});
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QVERIFY(controller.snapshot()->revertInProgress);
+        QWidget window;
+        flows::confirmAbortRevert(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("confirm-dialog"));
+        QVERIFY(dialog);
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("done"));
+        QVERIFY(!controller.snapshot()->revertInProgress);
+        QCOMPARE(repo.head(), head);
+        QCOMPARE(repo.read(QStringLiteral("a.txt")), QByteArray("three\n"));
+    }
+
+    // ---- Push ---------------------------------------------------------------------------------
+
+    void nonFastForwardErrors_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("nonFastForward");
+        QTest::newRow("git's rejection")
+            << QStringLiteral(" ! [rejected]        main -> main (non-fast-forward)\nerror: failed "
+                              "to push some refs")
+            << true;
+        QTest::newRow("upper case")
+            << QStringLiteral("Updates were rejected: NON-FAST-FORWARD") << true;
+        QTest::newRow("spaced") << QStringLiteral("non fast-forward update refused") << true;
+        QTest::newRow("rejected, fast-forward")
+            << QStringLiteral("Updates were Rejected because the tip is behind; not a "
+                              "Fast-Forward")
+            << true;
+        QTest::newRow("russian") << QStringLiteral(
+                                        "Не удалось отправить: сначала получите изменения быстрее")
+                                 << true;
+        QTest::newRow("rejected by a hook")
+            << QStringLiteral(" ! [remote rejected] main -> main (pre-receive hook declined)")
+            << false;
+        QTest::newRow("fetch first")
+            << QStringLiteral(" ! [rejected]        main -> main (fetch first)") << false;
+        QTest::newRow("fast-forward alone")
+            << QStringLiteral("not possible to fast-forward") << false;
+        QTest::newRow("russian without быстрее")
+            << QStringLiteral("не удалось отправить некоторые ссылки") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void nonFastForwardErrors() {
+        QFETCH(QString, text);
+        QFETCH(bool, nonFastForward);
+        QCOMPARE(flows::isNonFastForwardError(text), nonFastForward);
+    }
+
+    void rejectedPushOffersTheForcedPush_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("replace") << true;
+        QTest::newRow("keep") << false;
+    }
+
+    void rejectedPushOffersTheForcedPush() {
+        QFETCH(bool, confirm);
+        Diverged repos;
+        AppController controller;
+        QVERIFY(open(controller, repos.local.path()));
+        QWidget window;
+        flows::push(controller, &window);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(controller.statusIsError());
+        QVERIFY2(flows::isNonFastForwardError(controller.statusMessage()),
+                 qPrintable(controller.statusMessage()));
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("force-push-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("confirm-message"))->sourceText(),
+                 QStringLiteral("Чтобы опубликовать откат, можно заменить историю удалённой ветки "
+                                "«main» состоянием локальной ветки. Коммиты, которых нет локально, "
+                                "будут удалены с remote. Операция использует --force-with-lease и "
+                                "будет отклонена, если remote изменился после последнего получения "
+                                "данных. Продолжить?"));
+        QCOMPARE(dialog->initialFocusButton(), button(dialog, QStringLiteral("confirm-button")));
+        if (!confirm) {
+            const QString error = controller.statusMessage();
+            button(dialog, QStringLiteral("dialog-button-keepAsIs"))->click();
+            QTest::qWait(50);
+            QVERIFY(!controller.busy());
+            QCOMPARE(controller.statusMessage(), error);
+            QCOMPARE(repos.remote.rev(QStringLiteral("main")), repos.remoteHeadBefore);
+            return;
+        }
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("rollbackPushedToTheRemoteBranch"));
+        QVERIFY(!controller.statusIsError());
+        QCOMPARE(repos.remote.rev(QStringLiteral("main")), repos.local.head());
+    }
+
+    void rejectionWithoutFastForwardOffersNothing() {
+        RepoFixture local;
+        local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        BareRemote remote;
+        const QString hook = QDir(remote.path()).filePath(QStringLiteral("hooks/pre-receive"));
+        QDir().mkpath(QFileInfo(hook).path());
+        QFile file(hook);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho 'pushes are closed' >&2\nexit 1\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   remote.path()});
+
+        AppController controller;
+        QVERIFY(open(controller, local.path()));
+        QWidget window;
+        flows::push(controller, &window);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(controller.statusIsError());
+        QVERIFY2(controller.statusMessage().contains(QStringLiteral("rejected")),
+                 qPrintable(controller.statusMessage()));
+        QTest::qWait(50);
+        QVERIFY(!shownDialog(window, QStringLiteral("force-push-dialog")));
+    }
+
+    void pushSucceeds() {
+        RepoFixture local;
+        local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        BareRemote remote;
+        local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   remote.path()});
+        AppController controller;
+        QVERIFY(open(controller, local.path()));
+        QWidget window;
+        flows::push(controller, &window);
+        QVERIFY(waitIdle(controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("changesPushed"));
+        QCOMPARE(remote.rev(QStringLiteral("main")), local.head());
+        QVERIFY(!shownDialog(window, QStringLiteral("force-push-dialog")));
+    }
+
+    // ---- The main window binds the commands ---------------------------------------------------
+
+    void dashboardDeleteButtonOpensTheConfirmation() {
+        RepoFixture repo;
+        makeFeatureBranch(repo);
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady() && !controller->busy(); },
+                                30000));
+        QVERIFY(open(*controller, repo.path()));
+        window.renderNow();
+        settle();
+        QWidget* chip = window.findChild<QWidget*>(QStringLiteral("branch-chip:feature"));
+        QVERIFY(chip);
+        QToolButton* remove = nullptr;
+        for (auto* b : chip->findChildren<QToolButton*>()) {
+            if (!b->toolTip().isEmpty() && b->isEnabled())
+                remove = b;
+        }
+        QVERIFY(remove);
+        remove->click();
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("delete-branch-dialog"));
+        QVERIFY(dialog);
+        dialog->reject();
+        QVERIFY(hasBranch(repo, QStringLiteral("feature")));
+    }
+};
+
+QTEST_MAIN(FlowsTest)
+#include "tst_ui_flows.moc"
