@@ -52,6 +52,12 @@ constexpr PrefixTranslation prefixRows[] = {
 constexpr QStringView rollbackQuestion =
     u"^Ветка «(.+)» будет перемещена к коммиту (.+) — (.+)\\.\\n\\nВсе более новые коммиты исчезнут из истории этой локальной ветки\\. Удалённая ветка не изменится\\. Продолжить\\?$";
 
+constexpr QStringView deleteBranchQuestion =
+    u"^Локальная ветка «(.+)» будет удалена\\. Git не удалит её, если в ней есть неслитые коммиты\\.$";
+
+constexpr QStringView forcePushQuestion =
+    u"^Чтобы опубликовать откат, можно заменить историю удалённой ветки «(.+)» состоянием локальной ветки\\. Коммиты, которых нет локально, будут удалены с remote\\. Операция использует --force-with-lease и будет отклонена, если remote изменился после последнего получения данных\\. Продолжить\\?$";
+
 constexpr Rewrite ukrainianRules[] = {
     {Pattern, u"^В индексе: (\\d+) из (\\d+)$", {}, u"В індексі: $1 із $2", {}},
     {Pattern, u"^(\\d+) файлов изменено$", {}, u"Змінено файлів: $1", {}},
@@ -77,6 +83,8 @@ constexpr Rewrite ukrainianRules[] = {
     {Prefix, u"Сливаю ветку ", {}, u"Зливаю гілку ", {}},
     {Wrap, u"Добавляю ", u" в индекс…", u"Додаю ", u" до індексу…"},
     {Wrap, u"Убираю ", u" из индекса…", u"Прибираю ", u" з індексу…"},
+    {Pattern, u"^Удаляю ветку…$", {}, u"Видаляю гілку…", {}},
+    {Pattern, forcePushQuestion, {}, u"Щоб опублікувати відкат, можна замінити історію віддаленої гілки «$1» станом локальної гілки. Коміти, яких немає локально, буде видалено з remote. Операція використовує --force-with-lease і буде відхилена, якщо remote змінився після останнього отримання даних. Продовжити?", {}},
 };
 
 constexpr Rewrite englishRules[] = {
@@ -89,7 +97,7 @@ constexpr Rewrite englishRules[] = {
     {Pattern, u"^Тег (.+) отправлен в (.+)$", {}, u"Tag $1 pushed to $2", {}},
     {Pattern, u"^Ветка (.+) слита в (.+)$", {}, u"Branch $1 merged into $2", {}},
     {Pattern, rollbackQuestion, {}, u"Move branch “$1” to commit $2 — $3?\n\nAll newer commits will disappear from this local branch history. The remote branch will not change.", {}},
-    {Pattern, u"^Локальная ветка «(.+)» будет удалена\\. Git не удалит её, если в ней есть неслитые коммиты\\.$", {}, u"Local branch “$1” will be deleted. Git will refuse if it contains unmerged commits.", {}},
+    {Pattern, deleteBranchQuestion, {}, u"Local branch “$1” will be deleted. Git will refuse if it contains unmerged commits.", {}},
     {Pattern, u"^Тег будет создан на текущем коммите \\((.+)\\)\\.$", {}, u"The tag will be created at the current commit ($1).", {}},
     {Pattern, u"^И ещё (\\d+) тегов$", {}, u"And $1 more tags", {}},
     {Prefix, u"Не удалось загрузить историю: ", {}, u"Could not load history: ", {}},
@@ -115,11 +123,13 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"Отправляю тег ", {}, u"Pushing tag ", {}},
     {Prefix, u"Сливаю ветку ", {}, u"Merging branch ", {}},
     {Prefix, u"Откатываю ветку к ", {}, u"Resetting branch to ", {}},
+    {Pattern, u"^Удаляю ветку…$", {}, u"Deleting branch…", {}},
+    {Pattern, forcePushQuestion, {}, u"To publish the rollback, the history of the remote branch “$1” can be replaced with the local branch. Commits that are not present locally will be removed from the remote. The operation uses --force-with-lease and is refused if the remote changed since the last fetch. Continue?", {}},
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 24);
-static_assert(std::size(englishRules) == 32);
+static_assert(std::size(ukrainianRules) == 26);
+static_assert(std::size(englishRules) == 34);
 
 } // namespace
 

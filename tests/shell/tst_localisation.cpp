@@ -310,6 +310,12 @@ const QString rollbackQuestion =
     u"Ветка «main» будет перемещена к коммиту abc1234 — Fix parser.\n\nВсе более новые коммиты "
     u"исчезнут из истории этой локальной ветки. Удалённая ветка не изменится. Продолжить?"_s;
 
+const QString forcePushQuestion =
+    u"Чтобы опубликовать откат, можно заменить историю удалённой ветки «main» состоянием "
+    u"локальной ветки. Коммиты, которых нет локально, будут удалены с remote. Операция использует "
+    u"--force-with-lease и будет отклонена, если remote изменился после последнего получения "
+    u"данных. Продолжить?"_s;
+
 } // namespace
 
 class LocalisationTest : public QObject {
@@ -546,6 +552,12 @@ private slots:
         uk("22", u"Сливаю ветку dev…"_s, u"Зливаю гілку dev…"_s);
         uk("23", u"Добавляю src/a.txt в индекс…"_s, u"Додаю src/a.txt до індексу…"_s);
         uk("24", u"Убираю src/a.txt из индекса…"_s, u"Прибираю src/a.txt з індексу…"_s);
+        uk("25", u"Удаляю ветку…"_s, u"Видаляю гілку…"_s);
+        uk("26", forcePushQuestion,
+           u"Щоб опублікувати відкат, можна замінити історію віддаленої гілки «main» станом "
+           u"локальної гілки. Коміти, яких немає локально, буде видалено з remote. Операція "
+           u"використовує --force-with-lease і буде відхилена, якщо remote змінився після "
+           u"останнього отримання даних. Продовжити?"_s);
 
         en("1", u"В индексе: 3 из 5"_s, u"Staged: 3 of 5"_s);
         en("2", u"7 файлов изменено"_s, u"7 files changed"_s);
@@ -602,6 +614,15 @@ private slots:
         en("30", u"Отправляю тег v2…"_s, u"Pushing tag v2…"_s);
         en("31", u"Сливаю ветку dev…"_s, u"Merging branch dev…"_s);
         en("32", u"Откатываю ветку к abc1234…"_s, u"Resetting branch to abc1234…"_s);
+        en("33", u"Удаляю ветку…"_s, u"Deleting branch…"_s);
+        en("34", forcePushQuestion,
+           u"To publish the rollback, the history of the remote branch “main” can be replaced with "
+           u"the local branch. Commits that are not present locally will be removed from the "
+           u"remote. The operation uses --force-with-lease and is refused if the remote changed "
+           u"since the last fetch. Continue?"_s);
+        // The question is matched whole: a changed sentence stays in Russian.
+        en("force-push question, other ending", forcePushQuestion + u" Точно?"_s,
+           forcePushQuestion + u" Точно?"_s);
 
         // A group's text is taken as it stands, even when it looks like a group reference.
         en("group text is not expanded again", u"Ветка «$2» будет влита в «x»."_s,
