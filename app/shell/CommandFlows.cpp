@@ -2,6 +2,7 @@
 
 #include "git/GitService.h"
 #include "shell/AppController.h"
+#include "shell/Background.h"
 #include "shell/ConfirmFeatureAction.h"
 #include "shell/CreateTagDialog.h"
 #include "shell/KeyboardDialog.h"
@@ -9,8 +10,10 @@
 #include "shell/MergeDialog.h"
 #include "shell/NewBranchDialog.h"
 #include "shell/PublishTagDialog.h"
+#include "shell/RevertDialog.h"
 #include "shell/Theme.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -45,6 +48,18 @@ KeyboardDialog* ask(QWidget* parent, const QString& objectName, const QString& t
         true, QStringLiteral("confirm-button"));
     dialog->open();
     return dialog;
+}
+
+// Closes the dialog that `view` lies in, if it lies in one other than the main window.
+void closeAskingDialog(QWidget* view) {
+    if (!view)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(view->window()))
+        dialog->reject();
+}
+
+QString shortHash(const QString& hash) {
+    return hash.left(7);
 }
 
 } // namespace
@@ -202,6 +217,74 @@ KeyboardDialog* confirmAbortRevert(AppController& controller, QWidget* parent) {
             self->runAction(QStringLiteral("operationRunning"), [git](const QString& repository) {
                 return git->abortRevert(repository);
             });
+        });
+}
+
+KeyboardDialog* confirmRollback(AppController& controller, QWidget* parent,
+                                const GitCommit& commit) {
+    const QString branch = controller.snapshot() ? controller.snapshot()->branch : QString();
+    const QString hash = commit.hash;
+    QPointer<AppController> self(&controller);
+    QPointer<QWidget> view(parent);
+    return ask(parent, QStringLiteral("rollback-dialog"), QStringLiteral("resetTheCurrentBranch"),
+               QStringLiteral("Ветка «") + branch +
+                   QStringLiteral("» будет перемещена к коммиту ") + shortHash(hash) +
+                   QStringLiteral(" — ") + commit.subject +
+                   QStringLiteral(".\n\nВсе более новые коммиты исчезнут из истории этой "
+                                  "локальной ветки. Удалённая ветка не изменится. Продолжить?"),
+               QStringLiteral("cancel"), QStringLiteral("resetBranch"), ButtonStyle::Tonal,
+               [self, view, hash] {
+                   closeAskingDialog(view);
+                   if (!self)
+                       return;
+                   const std::shared_ptr<GitService> git = self->gitShared();
+                   self->runAction(
+                       QStringLiteral("Откатываю ветку к ") + shortHash(hash) + QStringLiteral("…"),
+                       [git, hash](const QString& repository) {
+                           return git->rollbackToCommit(repository, hash);
+                       },
+                       QStringLiteral("currentBranchMovedToTheSelectedCommit"));
+               });
+}
+
+void confirmRevert(AppController& controller, QWidget* parent, const GitCommit& commit,
+                   std::function<void(const QString& hash, int parentIndex)> showChanges) {
+    if (controller.busy() || !controller.snapshot())
+        return;
+    const QString repository = controller.snapshot()->path;
+    const std::shared_ptr<GitService> git = controller.gitShared();
+    const QString hash = commit.hash;
+    QPointer<AppController> self(&controller);
+    QPointer<QWidget> view(parent);
+    runInBackground<GitCommitDetails>(
+        &controller, [git, repository, hash] { return git->commitDetails(repository, hash); },
+        [self, view, showChanges](Outcome<GitCommitDetails> details) {
+            if (!self || !view)
+                return;
+            if (!details.ok()) {
+                QString message = details.error;
+                if (message.startsWith(QStringLiteral("Exception: ")))
+                    message.remove(0, 11);
+                self->showStatus(message, true);
+                return;
+            }
+            const QString fullHash = details.value->commit.hash;
+            std::function<void(int)> changes;
+            if (showChanges)
+                changes = [showChanges, fullHash](int index) { showChanges(fullHash, index); };
+            auto* dialog = new RevertDialog(*details.value, changes, view);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->onRevert = [self, view, fullHash](std::optional<int> mainline) {
+                closeAskingDialog(view);
+                if (!self)
+                    return;
+                const std::shared_ptr<GitService> git = self->gitShared();
+                self->runAction(QStringLiteral("operationRunning"),
+                                [git, fullHash, mainline](const QString& repository) {
+                                    return git->revertCommit(repository, fullHash, mainline);
+                                });
+            };
+            dialog->open();
         });
 }
 

@@ -5,7 +5,11 @@
 // the controller's action runner. A cancelled dialog changes nothing. The dialog opened, if any,
 // is returned; it deletes itself when closed.
 
+#include "git/RepositorySnapshot.h"
+
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -29,6 +33,15 @@ KeyboardDialog* showCreateTagDialog(AppController& controller, QWidget* parent);
 KeyboardDialog* showPublishTagDialog(AppController& controller, QWidget* parent);
 KeyboardDialog* confirmAbortMerge(AppController& controller, QWidget* parent);
 KeyboardDialog* confirmAbortRevert(AppController& controller, QWidget* parent);
+// Moves the current branch back to `commit`. When `parent` lies inside a dialog, that dialog
+// is closed once the user confirms.
+KeyboardDialog* confirmRollback(AppController& controller, QWidget* parent,
+                                const GitCommit& commit);
+// Reverts `commit` after loading its details; a merge commit needs its mainline parent chosen.
+// `showChanges(commit hash, parent index)`, when given, opens the commit's changes against that
+// parent. When `parent` lies inside a dialog, that dialog is closed once the user confirms.
+void confirmRevert(AppController& controller, QWidget* parent, const GitCommit& commit,
+                   std::function<void(const QString& hash, int parentIndex)> showChanges = {});
 // Pushes the current branch; a rejection because the remote branch has commits that are not
 // local offers to replace the remote history with --force-with-lease.
 void push(AppController& controller, QWidget* parent);

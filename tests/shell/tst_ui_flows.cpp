@@ -13,6 +13,7 @@
 #include "support/RepoFixture.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -532,6 +533,10 @@ private slots:
             << QStringLiteral("dialog-button-keepAsIs");
         QTest::newRow("abort revert")
             << QStringLiteral("abortRevert") << QStringLiteral("confirm-dialog") << cancel;
+        QTest::newRow("rollback") << QStringLiteral("rollback") << QStringLiteral("rollback-dialog")
+                                  << cancel;
+        QTest::newRow("revert") << QStringLiteral("revert") << QStringLiteral("revert-dialog")
+                                << cancel;
     }
 
     void cancellingChangesNothing() {
@@ -571,8 +576,15 @@ private slots:
             flows::showPublishTagDialog(controller, &window);
         else if (flow == QStringLiteral("abortMerge"))
             flows::confirmAbortMerge(controller, &window);
-        else
+        else if (flow == QStringLiteral("abortRevert"))
             flows::confirmAbortRevert(controller, &window);
+        else if (flow == QStringLiteral("rollback"))
+            flows::confirmRollback(controller, &window,
+                                   controller.snapshot()->recentCommits.constLast());
+        else
+            flows::confirmRevert(controller, &window,
+                                 controller.snapshot()->recentCommits.constFirst());
+        QTRY_VERIFY(shownDialog(window, dialogName));
         KeyboardDialog* dialog = shownDialog(window, dialogName);
         QVERIFY(dialog);
         if (flow == QStringLiteral("branch"))
@@ -632,6 +644,127 @@ private slots:
         QVERIFY(!controller.snapshot()->revertInProgress);
         QCOMPARE(repo.head(), head);
         QCOMPARE(repo.read(QStringLiteral("a.txt")), QByteArray("three\n"));
+    }
+
+    // ---- Rollback and revert ------------------------------------------------------------------
+
+    void rollbackMovesTheBranchAndClosesTheAskingDialog() {
+        RepoFixture repo;
+        const QString first =
+            repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+        repo.commitFile(QStringLiteral("a.txt"), "two\n", QStringLiteral("two"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        auto* asking = new QDialog(&window);
+        auto* view = new QWidget(asking);
+        asking->open();
+        GitCommit commit;
+        commit.hash = first;
+        commit.subject = QStringLiteral("one");
+        flows::confirmRollback(controller, view, commit);
+        KeyboardDialog* dialog = shownDialog(*asking, QStringLiteral("rollback-dialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("confirm-message"))->sourceText(),
+                 QStringLiteral("Ветка «main» будет перемещена к коммиту ") + first.left(7) +
+                     QStringLiteral(" — one.\n\nВсе более новые коммиты исчезнут из истории этой "
+                                    "локальной ветки. Удалённая ветка не изменится. Продолжить?"));
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QVERIFY(!asking->isVisible());
+        QCOMPARE(controller.statusMessage(),
+                 QStringLiteral("currentBranchMovedToTheSelectedCommit"));
+        QCOMPARE(repo.head(), first);
+    }
+
+    void revertOfAnOrdinaryCommit() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+        const QString second =
+            repo.commitFile(QStringLiteral("b.txt"), "two\n", QStringLiteral("add b"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        GitCommit commit;
+        commit.hash = second.left(7);
+        flows::confirmRevert(controller, &window, commit);
+        QTRY_VERIFY(shownDialog(window, QStringLiteral("revert-dialog")));
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("revert-dialog"));
+        QCOMPARE(dialog->width(), 560);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("revert-commit"))->text(),
+                 second.left(7) + QStringLiteral(" · add b"));
+        QVERIFY(!dialog->findChild<QComboBox*>(QStringLiteral("revert-parent")));
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("done"));
+        QVERIFY(!controller.statusIsError());
+        QVERIFY(!QFile::exists(repo.filePath(QStringLiteral("b.txt"))));
+        QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed(),
+                 second);
+    }
+
+    void revertOfAMergeNeedsItsParent() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
+        repo.git({QStringLiteral("switch"), QStringLiteral("-c"), QStringLiteral("feature")});
+        const QString theirs =
+            repo.commitFile(QStringLiteral("feature.txt"), "f\n", QStringLiteral("feature"));
+        repo.git({QStringLiteral("switch"), QStringLiteral("main")});
+        const QString ours =
+            repo.commitFile(QStringLiteral("main.txt"), "m\n", QStringLiteral("main"));
+        repo.git({QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("-m"),
+                  QStringLiteral("merge feature"), QStringLiteral("feature")});
+        const QString merge = repo.head();
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        QWidget window;
+        QList<QPair<QString, int>> shown;
+        GitCommit commit;
+        commit.hash = merge;
+        flows::confirmRevert(controller, &window, commit, [&](const QString& hash, int index) {
+            shown.append({hash, index});
+        });
+        QTRY_VERIFY(shownDialog(window, QStringLiteral("revert-dialog")));
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("revert-dialog"));
+        auto* parents = dialog->findChild<QComboBox*>(QStringLiteral("revert-parent"));
+        QVERIFY(parents);
+        QCOMPARE(parents->count(), 2);
+        QCOMPARE(parents->itemText(0), QStringLiteral("1 · ") + ours);
+        QCOMPARE(parents->itemText(1), QStringLiteral("2 · ") + theirs);
+        QCOMPARE(parents->currentIndex(), -1);
+        auto* viewChanges = dialog->findChild<QPushButton*>(QStringLiteral("revert-view-changes"));
+        QVERIFY(!viewChanges->isEnabled());
+        QVERIFY(!button(dialog, QStringLiteral("confirm-button"))->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Return); // the disabled revert is not pressed
+        QVERIFY(dialog->isVisible());
+
+        parents->setCurrentIndex(1);
+        QVERIFY(viewChanges->isEnabled());
+        viewChanges->click();
+        QCOMPARE(shown, (QList<QPair<QString, int>>{{merge, 1}}));
+        QVERIFY(press(dialog, QStringLiteral("confirm-button"), controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("done"));
+        // Mainline 2 keeps the feature side: what main brought in is undone.
+        QVERIFY(!QFile::exists(repo.filePath(QStringLiteral("main.txt"))));
+        QVERIFY(QFile::exists(repo.filePath(QStringLiteral("feature.txt"))));
+        QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed(),
+                 merge);
+    }
+
+    void revertOfAnUnreadableCommitShowsTheError() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
+        AppController controller;
+        QVERIFY(open(controller, repo.path()));
+        const QString state = repo.state();
+        QWidget window;
+        GitCommit commit;
+        commit.hash = QStringLiteral("deadbeefdeadbeef");
+        flows::confirmRevert(controller, &window, commit);
+        QTRY_VERIFY(controller.statusIsError());
+        QVERIFY(!controller.statusMessage().isEmpty());
+        QVERIFY(!controller.statusMessage().startsWith(QStringLiteral("Exception: ")));
+        QTest::qWait(50);
+        QVERIFY(!shownDialog(window, QStringLiteral("revert-dialog")));
+        QCOMPARE(repo.state(), state);
     }
 
     // ---- Push ---------------------------------------------------------------------------------
