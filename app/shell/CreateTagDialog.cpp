@@ -16,9 +16,9 @@ namespace corvant {
 CreateTagDialog::CreateTagDialog(const QString& currentBranch, QWidget* parent)
     : KeyboardDialog(QStringLiteral("newVersionTag"), parent) {
     setObjectName(QStringLiteral("create-tag-dialog"));
-    setFixedWidth(420);
 
     auto* body = new QWidget;
+    body->setFixedWidth(420);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::spacingS);

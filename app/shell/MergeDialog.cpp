@@ -15,9 +15,9 @@ MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBr
     : KeyboardDialog(QStringLiteral("mergeBranches"), parent)
     , m_currentBranch(currentBranch) {
     setObjectName(QStringLiteral("merge-dialog"));
-    setFixedWidth(380);
 
     auto* body = new QWidget;
+    body->setFixedWidth(380);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::spacingM);

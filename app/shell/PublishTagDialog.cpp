@@ -31,9 +31,9 @@ PublishTagDialog::PublishTagDialog(const QStringList& tags, const QStringList& r
                                    QWidget* parent)
     : KeyboardDialog(QStringLiteral("pushTag"), parent) {
     setObjectName(QStringLiteral("publish-tag-dialog"));
-    setFixedWidth(380);
 
     auto* body = new QWidget;
+    body->setFixedWidth(380);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::spacingS);

@@ -16,9 +16,9 @@ RevertDialog::RevertDialog(const GitCommitDetails& details,
     : KeyboardDialog(QStringLiteral("confirmRevert"), parent)
     , m_merge(details.parents.size() > 1) {
     setObjectName(QStringLiteral("revert-dialog"));
-    setFixedWidth(560);
 
     auto* body = new QWidget;
+    body->setFixedWidth(560);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(style::spacingM);

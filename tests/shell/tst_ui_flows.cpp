@@ -156,7 +156,7 @@ private slots:
         flows::showMergeDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->width(), 380);
+        QCOMPARE(dialog->content()->width(), 380);
         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("merge-branch"));
         QVERIFY(combo);
         QStringList items;
@@ -396,7 +396,7 @@ private slots:
         flows::showCreateTagDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("create-tag-dialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->width(), 420);
+        QCOMPARE(dialog->content()->width(), 420);
         QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("tag-note"))->sourceText(),
                  QStringLiteral("Тег будет создан на текущем коммите (main)."));
         dialog->findChild<QLineEdit*>(QStringLiteral("tag-name"))->setText(name);
@@ -489,7 +489,7 @@ private slots:
         flows::showPublishTagDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("publish-tag-dialog"));
         QVERIFY(dialog);
-        QCOMPARE(dialog->width(), 380);
+        QCOMPARE(dialog->content()->width(), 380);
         auto* tags = dialog->findChild<QComboBox*>(QStringLiteral("publish-tag"));
         auto* remotes = dialog->findChild<QComboBox*>(QStringLiteral("publish-remote"));
         QCOMPARE(tags->currentText(), controller.snapshot()->tags.constFirst().name);
@@ -689,7 +689,7 @@ private slots:
         flows::confirmRevert(controller, &window, commit);
         QTRY_VERIFY(shownDialog(window, QStringLiteral("revert-dialog")));
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("revert-dialog"));
-        QCOMPARE(dialog->width(), 560);
+        QCOMPARE(dialog->content()->width(), 560);
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("revert-commit"))->text(),
                  second.left(7) + QStringLiteral(" · add b"));
         QVERIFY(!dialog->findChild<QComboBox*>(QStringLiteral("revert-parent")));
