@@ -79,6 +79,12 @@ Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, Q
     render();
 }
 
+Dashboard::~Dashboard() {
+    // Between renders, and whenever the changes card is not shown, the field has no parent.
+    if (!m_commitField->parent())
+        delete m_commitField;
+}
+
 bool Dashboard::canCommit() const {
     const auto& snapshot = m_controller.snapshot();
     if (!snapshot || m_controller.busy() || snapshot->hasConflicts() || snapshot->revertInProgress)

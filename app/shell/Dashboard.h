@@ -20,6 +20,7 @@ class Dashboard : public QWidget {
     Q_OBJECT
 public:
     Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
+    ~Dashboard() override;
     void render();
     QLineEdit* commitField() const { return m_commitField; }
     // Focuses the commit message field and, after the frame, scrolls it into view.
