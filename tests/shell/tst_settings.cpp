@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/FilePlatform.h"
 #include "shell/RecentRepositories.h"
 #include "shell/SettingsFile.h"
 #include "support/RepoFixture.h"
@@ -217,20 +217,23 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("{\"good\":true}"));
     }
 
-    void fullDiskNeverReplacesTheFile() {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
+    void replacementIsWholeOrNothing() {
         QTemporaryDir temp;
         const QString target = temp.filePath(QStringLiteral("settings.json"));
-        QFile good(target);
-        QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write("{}");
-        good.close();
-        // Writing to /dev/full fails with ENOSPC, like a full disk.
-        QVERIFY(!platform::replaceFileAtomically(target, QStringLiteral("/dev/full"), "{\"x\":1}")
-                     .isEmpty());
-        QVERIFY(good.open(QIODevice::ReadOnly));
-        QCOMPARE(good.readAll(), QByteArray("{}"));
+        QVERIFY(platform::writeFileReplacing(target, "{}").isEmpty());
+        QVERIFY(platform::writeFileReplacing(target, "{\"x\":1}").isEmpty());
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("{\"x\":1}"));
+
+        // A folder in the target's place cannot be replaced: the write fails, the folder and
+        // its content stay, and no temporary file is left behind.
+        const QString folder = temp.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+        QVERIFY(!platform::writeFileReplacing(folder, "{}").isEmpty());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("settings.json")}));
     }
 
     void recentRepositories() {
