@@ -8,6 +8,8 @@
 #include <functional>
 
 class QLayout;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace corvant::ui {
 
@@ -25,6 +27,14 @@ QFrame* card(QWidget* parent = nullptr);
 // `kind`: "filled", "tonal", "outlined", "text" (style sheet property).
 QPushButton* button(const QString& text, const std::function<void()>& action, bool enabled = true,
                     const char* kind = "outlined", QWidget* parent = nullptr);
+
+// A vertically scrolling page filling `owner`, its content a column centred horizontally and at
+// most `maxWidth` wide.
+struct ScrollPage {
+    QScrollArea* scroll = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+ScrollPage centredScrollPage(QWidget* owner, int maxWidth);
 
 // Hides and deletes (later) every item and widget of a layout.
 void clearLayout(QLayout* layout);
