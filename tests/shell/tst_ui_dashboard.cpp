@@ -38,15 +38,31 @@ ShellCommands allCommands() {
     return c;
 }
 
+// Views rebuild by deleting their old widgets later; let that happen before looking.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The dashboard of the open repository at a desktop width, every command present.
+struct Screen {
+    explicit Screen(AppController& controller, const QLocale& locale = QLocale())
+        : dashboard(controller, commands) {
+        dashboard.setLocale(locale);
+        dashboard.resize(1200, 900);
+        rerender();
+    }
+    void rerender() {
+        dashboard.render();
+        settle();
+    }
+    const ShellCommands commands = allCommands();
+    Dashboard dashboard;
+};
+
 bool open(AppController& controller, const QString& path) {
     bool finished = false;
     controller.openRepository(path, false, [&] { finished = true; });
     return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
-
-// Views rebuild by deleting their old widgets later; let that happen before looking.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 template <typename T = QWidget>
@@ -82,11 +98,8 @@ private slots:
 
         AppController controller;
         QVERIFY(open(controller, repo.path()));
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
 
         QVERIFY(!enabled(dashboard, QStringLiteral("stage-all")));
         QVERIFY(!enabled(dashboard, QStringLiteral("create-commit")));
@@ -111,11 +124,8 @@ private slots:
 
         AppController controller;
         QVERIFY(open(controller, repo.path()));
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
         QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
         QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
 
@@ -128,8 +138,7 @@ private slots:
             },
             [&](Outcome<GitResult>) { done = true; });
         QVERIFY(controller.busy());
-        dashboard.render();
-        settle();
+        screen.rerender();
         for (auto* button : dashboard.findChildren<QPushButton*>())
             QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
         for (auto* button : dashboard.findChildren<QToolButton*>())
@@ -155,11 +164,8 @@ private slots:
         QVERIFY(open(controller, repo.path()));
         QVERIFY(controller.snapshot()->revertInProgress);
         QVERIFY(controller.snapshot()->mergeInProgress);
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
 
         auto* banner = child(dashboard, QStringLiteral("operation-banner"));
         QVERIFY(banner);
@@ -184,12 +190,8 @@ private slots:
         AppController controller;
         QVERIFY(open(controller, repo.path()));
         QCOMPARE(controller.snapshot()->tags.size(), 15);
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.setLocale(QLocale(QStringLiteral("en")));
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller, QLocale(QStringLiteral("en")));
+        Dashboard& dashboard = screen.dashboard;
 
         auto* card = child(dashboard, QStringLiteral("tags-card"));
         QVERIFY(card);
@@ -237,11 +239,11 @@ private slots:
             // The drawer opens from the app bar and closes when a tile is tapped.
             child<QToolButton>(window, QStringLiteral("navigation-menu"))->click();
             window.renderNow();
-        settle();
+            settle();
             QVERIFY(sidebar->isVisible());
             child(window, QStringLiteral("error-log-tile"))->findChild<QToolButton*>()->click();
             window.renderNow();
-        settle();
+            settle();
             QVERIFY(!sidebar->isVisible());
             auto* dialog = window.findChild<ErrorLogDialog*>();
             QVERIFY(dialog);
