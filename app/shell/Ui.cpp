@@ -26,6 +26,13 @@ QLabel* label(const QString& text, const char* role, QWidget* parent) {
     return result;
 }
 
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setProperty("card", true);

@@ -20,6 +20,10 @@ void setRole(QWidget* widget, const char* role);
 // A plain-text label; never interprets markup.
 QLabel* label(const QString& text, const char* role = nullptr, QWidget* parent = nullptr);
 
+// A tooltip that shows `text` exactly as it is: tooltips otherwise guess whether a text is
+// markup, so a branch name or a path like "<b>x</b>" would be rendered.
+QString plainToolTip(const QString& text);
+
 // A rounded, bordered surface ("card" in the style sheet).
 QFrame* card(QWidget* parent = nullptr);
 

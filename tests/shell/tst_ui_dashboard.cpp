@@ -10,12 +10,14 @@
 #include "shell/Localisation.h"
 #include "shell/MainWindow.h"
 #include "shell/Theme.h"
+#include "shell/Ui.h"
 #include "support/RepoFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -320,6 +322,24 @@ private slots:
         settle();
         QVERIFY(!child(window, QStringLiteral("error-log-badge")));
         dialog->close();
+    }
+
+    void toolTipsShowTextAsItIs_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << QStringLiteral("<b>feature</b><img src=x>");
+        QTest::newRow("entity") << QStringLiteral("a &amp; b < c");
+        QTest::newRow("plain") << QStringLiteral("src/main.cpp");
+    }
+
+    void toolTipsShowTextAsItIs() {
+        QFETCH(QString, text);
+        const QString tip = ui::plainToolTip(text);
+        QVERIFY(Qt::mightBeRichText(tip)); // so the tooltip never guesses
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), text);
+        ElidedLabel label(text);
+        QCOMPARE(label.toolTip(), tip);
     }
 
     void loadErrorViewStripsReportsOnceAndRetries() {
