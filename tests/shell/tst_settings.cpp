@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace corvant;
 
 namespace {
@@ -209,12 +213,21 @@ private slots:
         QTemporaryDir temp;
         qputenv("CORVANT_SETTINGS_DIR", temp.path().toUtf8());
         QVERIFY(SettingsFile::write("{\"good\":true}").isEmpty());
-        // A folder where the temporary file must go makes the write fail before the rename.
-        QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("settings.json.tmp/x"))));
-        QVERIFY(!SettingsFile::write("{\"bad\":true}").isEmpty());
+        // A file size limit makes the write fail midway, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString error = SettingsFile::write(QByteArray(4096, 'x'));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(!error.isEmpty());
         QFile file(temp.filePath(QStringLiteral("settings.json")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("{\"good\":true}"));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("settings.json")}));
     }
 
     void replacementIsWholeOrNothing() {

@@ -8,6 +8,7 @@
 #include "shell/Localisation.h"
 #include "shell/MainWindow.h"
 #include "shell/Theme.h"
+#include "shell/Ui.h"
 #include "support/RepoFixture.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ QString gitIn(const QString& folder, const QStringList& args) {
 
 QPushButton* buttonWithText(const QWidget& root, const QString& text) {
     for (auto* button : root.findChildren<QPushButton*>()) {
-        if (button->text() == text && button->isVisibleTo(&root))
+        if (button->text() == text && ui::shownOrAboutTo(button, &root))
             return button;
     }
     return nullptr;
