@@ -3,13 +3,9 @@
 #include "git/GitService.h"
 #include "platform/FilePlatform.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <atomic>
-#include <chrono>
 
 namespace corvant {
 
@@ -20,33 +16,6 @@ struct FileSystemFailure {};
 
 GitResult kindResult(const QString& kind) {
     return GitResult::failure(1, kind);
-}
-
-// Microseconds since the epoch, strictly increasing within this process so that two
-// resolutions started in the same microsecond still get different names.
-qint64 uniqueMicroseconds() {
-    static std::atomic<qint64> last{0};
-    const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    qint64 previous = last.load();
-    qint64 next = 0;
-    do {
-        next = std::max(now, previous + 1);
-    } while (!last.compare_exchange_weak(previous, next));
-    return next;
-}
-
-// Beside the target: <target>.corvant-<pid>-<microseconds>.tmp, or just the suffix in the
-// same folder when the name would be longer than a file name may be.
-QString temporaryName(const QString& target) {
-    const QString suffix = QStringLiteral(".corvant-%1-%2.tmp")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(uniqueMicroseconds());
-    const QFileInfo info(target);
-    if ((info.fileName() + suffix).toUtf8().size() <= 255)
-        return target + suffix;
-    return info.absolutePath() + u'/' + suffix;
 }
 
 // Which executable bit the written file gets: the requested mode's; without one, that of the
@@ -139,7 +108,7 @@ GitResult GitService::resolveConflict(const QString& repository, const ConflictF
         } else {
             const bool executable = resultIsExecutable(loaded, target, mode);
             createParents(target, leftovers);
-            const QString name = temporaryName(target);
+            const QString name = platform::temporaryNameFor(target);
             const platform::NewFileResult written =
                 platform::writeNewFile(name, *bytes, executable);
             if (written.created)

@@ -1,8 +1,12 @@
 #include "platform/FilePlatform.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -17,6 +21,21 @@
 namespace corvant::platform {
 
 namespace {
+
+// Microseconds since the epoch, strictly increasing within this process so that two
+// writes started in the same microsecond still get different names.
+qint64 uniqueMicroseconds() {
+    static std::atomic<qint64> last{0};
+    const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    qint64 previous = last.load();
+    qint64 next = 0;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!last.compare_exchange_weak(previous, next));
+    return next;
+}
 
 #ifndef Q_OS_WIN
 QString errnoText(int error) {
@@ -123,6 +142,27 @@ bool isExecutableFile(const QString& path) {
         return false;
     return S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR) != 0;
 #endif
+}
+
+QString temporaryNameFor(const QString& target) {
+    const QString suffix = QStringLiteral(".corvant-%1-%2.tmp")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(uniqueMicroseconds());
+    const QFileInfo info(target);
+    if ((info.fileName() + suffix).toUtf8().size() <= 255)
+        return target + suffix;
+    return info.absolutePath() + u'/' + suffix;
+}
+
+QString writeFileReplacing(const QString& target, const QByteArray& bytes) {
+    const QString temporary = temporaryNameFor(target);
+    const NewFileResult written = writeNewFile(temporary, bytes, false);
+    QString error = written.error;
+    if (error.isEmpty())
+        error = replaceFile(temporary, target);
+    if (!error.isEmpty() && written.created)
+        QFile::remove(temporary);
+    return error;
 }
 
 } // namespace corvant::platform

@@ -49,24 +49,10 @@ Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, Q
     , m_controller(controller)
     , m_commands(commands) {
     setObjectName(QStringLiteral("dashboard"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    m_scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* centre = new QHBoxLayout(page);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QWidget(page);
-    column->setMaximumWidth(1380);
-    m_page = new QVBoxLayout(column);
+    const ui::ScrollPage page = ui::centredScrollPage(this, 1380);
+    m_scroll = page.scroll;
+    m_page = page.column;
     m_page->setSpacing(16);
-    centre->addStretch();
-    centre->addWidget(column, 100);
-    centre->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     m_commitField = new QLineEdit;
     m_commitField->setObjectName(QStringLiteral("commit-message"));
@@ -281,7 +267,8 @@ QWidget* Dashboard::statusLine() {
         icon = new Spinner(18, tone);
     } else {
         auto* image = new QLabel;
-        image->setPixmap(icons::icon(error ? u"error_outline" : u"check_circle", 18, tone).pixmap(18));
+        image->setPixmap(
+            icons::icon(error ? u"error_outline" : u"check_circle", 18, tone).pixmap(18));
         image->setFixedSize(18, 18);
         icon = image;
     }
@@ -306,8 +293,8 @@ QWidget* Dashboard::statusLine() {
     });
     layout->addWidget(label, 1);
     if (error && !m_controller.busy() && m_commands.errorLog) {
-        auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog,
-                               true, "text");
+        auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog, true,
+                               "text");
         log->setObjectName(QStringLiteral("status-error-log"));
         layout->addWidget(log, 0, Qt::AlignTop);
     }

@@ -212,9 +212,9 @@ QWidget* Dashboard::branchesCard() {
         remove->setIcon(icons::icon(u"close", 16, Theme::colors().onSurfaceVariant));
         remove->setIconSize(QSize(16, 16));
         remove->setProperty("kind", QStringLiteral("icon"));
-        remove->setToolTip(branch.current
-                               ? localize(QStringLiteral("cannotDeleteTheCurrentBranch"), loc)
-                               : localize(QStringLiteral("Удалить ветку ") + name, loc));
+        remove->setToolTip(ui::plainToolTip(
+            branch.current ? localize(QStringLiteral("cannotDeleteTheCurrentBranch"), loc)
+                           : localize(QStringLiteral("Удалить ветку ") + name, loc)));
         remove->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.deleteBranch));
         const auto deleteBranch = m_commands.deleteBranch;
         connect(remove, &QToolButton::clicked, remove, [deleteBranch, name] {
@@ -233,7 +233,7 @@ QWidget* Dashboard::branchesCard() {
         auto* remotes = new FlowBox;
         for (const QString& remote : snapshot.remotes) {
             auto* text = ui::label(GitService::redactCredentials(remote), "muted");
-            text->setToolTip(GitService::redactCredentials(remote));
+            text->setToolTip(ui::plainToolTip(GitService::redactCredentials(remote)));
             QWidget* c = chip({text});
             c->setMaximumWidth(450);
             remotes->add(c);
@@ -261,8 +261,7 @@ QWidget* Dashboard::tagsCard() {
         return card;
     }
     auto* flow = new FlowBox;
-    for (const GitTag& tag : snapshot.tags.mid(0, kTagChips))
-    {
+    for (const GitTag& tag : snapshot.tags.mid(0, kTagChips)) {
         QWidget* c = chip({ui::label(tag.name, "strong"), ui::label(tag.hash, "mono")});
         c->setObjectName(QStringLiteral("tag-chip:") + tag.name);
         flow->add(c);

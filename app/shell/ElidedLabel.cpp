@@ -1,4 +1,5 @@
 #include "shell/ElidedLabel.h"
+#include "shell/Ui.h"
 
 #include <QEvent>
 
@@ -13,7 +14,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
 
 void ElidedLabel::setFullText(const QString& text) {
     m_full = text;
-    setToolTip(text);
+    setToolTip(ui::plainToolTip(text));
     elide();
 }
 

@@ -4,10 +4,10 @@
 #include "shell/Localisation.h"
 #include "shell/LocalizedText.h"
 #include "shell/Theme.h"
+#include "shell/Ui.h"
 
 #include <QEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -25,23 +25,17 @@ FeatureLoadError::FeatureLoadError(const QString& error, std::function<void()> r
     : QWidget(parent)
     , m_report(std::move(report)) {
     setObjectName(QStringLiteral("feature-load-error"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* column = new QVBoxLayout(page);
+    QVBoxLayout* column = ui::centredScrollPage(this, 720).column;
     column->setContentsMargins(style::spacingXl, style::spacingXl, style::spacingXl,
                                style::spacingXl);
     column->setSpacing(style::spacingL);
-    m_label = new LocalizedText(page);
+    m_label = new LocalizedText;
     m_label->setObjectName(QStringLiteral("feature-load-error-text"));
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->setProperty("role", QStringLiteral("error"));
-    m_retry = new QPushButton(page);
+    m_retry = new QPushButton;
     m_retry->setObjectName(QStringLiteral("feature-load-retry"));
     m_retry->setProperty("buttonStyle", QStringLiteral("tonal"));
     if (retry)
@@ -52,8 +46,6 @@ FeatureLoadError::FeatureLoadError(const QString& error, std::function<void()> r
     column->addWidget(m_label);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
     m_retry->setText(localize(QStringLiteral("retry"), locale()));
     setError(error);
 }

@@ -1,6 +1,6 @@
 #include "shell/SettingsFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/FilePlatform.h"
 #include "platform/OrderedJson.h"
 #include "shell/RecentRepositories.h"
 
@@ -163,8 +163,7 @@ std::optional<SettingsData> read() {
 }
 
 QString write(const QByteArray& text) {
-    const QString target = path();
-    return platform::replaceFileAtomically(target, target + QStringLiteral(".tmp"), text);
+    return platform::writeFileReplacing(path(), text);
 }
 
 } // namespace corvant::SettingsFile

@@ -144,7 +144,7 @@ void Sidebar::render() {
                  openRecent ? std::function<void()>([openRecent, path] { openRecent(path); })
                             : std::function<void()>(),
                  remove);
-        row->setToolTip(path);
+        row->setToolTip(ui::plainToolTip(path));
         m_list->addWidget(row);
     }
 
@@ -162,7 +162,7 @@ void Sidebar::render() {
         boxLayout->setContentsMargins(12, 10, 12, 10);
         boxLayout->setSpacing(2);
         auto* name = ui::label(snapshot->name, "strong");
-        name->setToolTip(snapshot->path);
+        name->setToolTip(ui::plainToolTip(snapshot->path));
         boxLayout->addWidget(name);
         boxLayout->addWidget(ui::label(QStringLiteral("⎇ ") + snapshot->branch, "muted"));
         boxLayout->addWidget(ui::label(

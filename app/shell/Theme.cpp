@@ -1,6 +1,6 @@
 #include "shell/Theme.h"
-#include "shell/AppStyle.h"
 #include "platform/Display.h"
+#include "shell/AppStyle.h"
 
 #include <QApplication>
 #include <QPalette>

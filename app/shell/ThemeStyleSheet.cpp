@@ -35,8 +35,8 @@ QString scaleFontSizes(const QString& text, double scale) {
     for (auto it = size.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         result += text.mid(last, match.capturedStart() - last);
-        result += QStringLiteral("font-size: %1px")
-                      .arg(std::lround(match.captured(1).toInt() * scale));
+        result +=
+            QStringLiteral("font-size: %1px").arg(std::lround(match.captured(1).toInt() * scale));
         last = match.capturedEnd();
     }
     return result + text.mid(last);
@@ -159,44 +159,45 @@ QLineEdit { background: @field; border: none; border-radius: @fieldRadiuspx; pad
 
 QString Theme::styleSheet(const ThemeColors& c) {
     const QColor disabledText = alpha(c.onSurface, 0.38);
-    return scaleFontSizes(fill(
-        QString::fromUtf8(sheet),
-        {
-            {QStringLiteral("onSurface"), css(c.onSurface)},
-            {QStringLiteral("onSurfaceVariant"), css(c.onSurfaceVariant)},
-            {QStringLiteral("onSurfaceHover"), css(alpha(c.onSurface, 0.08))},
-            {QStringLiteral("card"), css(c.card)},
-            {QStringLiteral("cardBorder"), css(c.cardBorder)},
-            {QStringLiteral("cardRadius"), QString::number(style::cardRadius)},
-            {QStringLiteral("buttonRadius"), QString::number(style::buttonRadius)},
-            {QStringLiteral("fieldRadius"), QString::number(style::fieldRadius)},
-            {QStringLiteral("inverseSurface"), css(c.inverseSurface)},
-            {QStringLiteral("onInverseSurface"), css(c.onInverseSurface)},
-            {QStringLiteral("primary"), css(c.primary)},
-            {QStringLiteral("primaryHover"), css(alpha(c.primary, 0.08))},
-            {QStringLiteral("primaryPressed"), css(alpha(c.primary, 0.14))},
-            {QStringLiteral("primaryHovered"),
-             css(c.dark ? c.primary.lighter(108) : c.primary.darker(112))},
-            {QStringLiteral("onPrimary"), css(c.onPrimary)},
-            {QStringLiteral("primaryContainer"), css(c.primaryContainer)},
-            {QStringLiteral("onPrimaryContainer"), css(c.onPrimaryContainer)},
-            {QStringLiteral("secondaryContainer"), css(c.secondaryContainer)},
-            {QStringLiteral("secondaryContainerHovered"),
-             css(c.dark ? c.secondaryContainer.lighter(115) : c.secondaryContainer.darker(106))},
-            {QStringLiteral("onSecondaryContainer"), css(c.onSecondaryContainer)},
-            {QStringLiteral("disabledText"), css(disabledText)},
-            {QStringLiteral("disabledFill"), css(alpha(c.onSurface, 0.12))},
-            {QStringLiteral("field"), css(c.field)},
-            {QStringLiteral("surfaceContainerHighest"), css(c.surfaceContainerHighest)},
-            {QStringLiteral("surfaceContainerHigh"), css(c.surfaceContainerHigh)},
-            {QStringLiteral("surfaceContainer"), css(c.surfaceContainer)},
-            {QStringLiteral("scrollHandle"), css(alpha(c.outline, 0.55))},
-            {QStringLiteral("outline"), css(c.outline)},
-            {QStringLiteral("page"), css(c.page)},
-            {QStringLiteral("error"), css(c.error)},
-            {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
-            {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
-        }),
+    return scaleFontSizes(
+        fill(QString::fromUtf8(sheet),
+             {
+                 {QStringLiteral("onSurface"), css(c.onSurface)},
+                 {QStringLiteral("onSurfaceVariant"), css(c.onSurfaceVariant)},
+                 {QStringLiteral("onSurfaceHover"), css(alpha(c.onSurface, 0.08))},
+                 {QStringLiteral("card"), css(c.card)},
+                 {QStringLiteral("cardBorder"), css(c.cardBorder)},
+                 {QStringLiteral("cardRadius"), QString::number(style::cardRadius)},
+                 {QStringLiteral("buttonRadius"), QString::number(style::buttonRadius)},
+                 {QStringLiteral("fieldRadius"), QString::number(style::fieldRadius)},
+                 {QStringLiteral("inverseSurface"), css(c.inverseSurface)},
+                 {QStringLiteral("onInverseSurface"), css(c.onInverseSurface)},
+                 {QStringLiteral("primary"), css(c.primary)},
+                 {QStringLiteral("primaryHover"), css(alpha(c.primary, 0.08))},
+                 {QStringLiteral("primaryPressed"), css(alpha(c.primary, 0.14))},
+                 {QStringLiteral("primaryHovered"),
+                  css(c.dark ? c.primary.lighter(108) : c.primary.darker(112))},
+                 {QStringLiteral("onPrimary"), css(c.onPrimary)},
+                 {QStringLiteral("primaryContainer"), css(c.primaryContainer)},
+                 {QStringLiteral("onPrimaryContainer"), css(c.onPrimaryContainer)},
+                 {QStringLiteral("secondaryContainer"), css(c.secondaryContainer)},
+                 {QStringLiteral("secondaryContainerHovered"),
+                  css(c.dark ? c.secondaryContainer.lighter(115)
+                             : c.secondaryContainer.darker(106))},
+                 {QStringLiteral("onSecondaryContainer"), css(c.onSecondaryContainer)},
+                 {QStringLiteral("disabledText"), css(disabledText)},
+                 {QStringLiteral("disabledFill"), css(alpha(c.onSurface, 0.12))},
+                 {QStringLiteral("field"), css(c.field)},
+                 {QStringLiteral("surfaceContainerHighest"), css(c.surfaceContainerHighest)},
+                 {QStringLiteral("surfaceContainerHigh"), css(c.surfaceContainerHigh)},
+                 {QStringLiteral("surfaceContainer"), css(c.surfaceContainer)},
+                 {QStringLiteral("scrollHandle"), css(alpha(c.outline, 0.55))},
+                 {QStringLiteral("outline"), css(c.outline)},
+                 {QStringLiteral("page"), css(c.page)},
+                 {QStringLiteral("error"), css(c.error)},
+                 {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
+                 {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
+             }),
         textScale());
 }
 

@@ -3,8 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace corvant::ui {
 
@@ -21,6 +24,13 @@ QLabel* label(const QString& text, const char* role, QWidget* parent) {
     if (role)
         result->setProperty("role", QString::fromLatin1(role));
     return result;
+}
+
+QString plainToolTip(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style=\"white-space: pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QFrame* card(QWidget* parent) {
@@ -43,13 +53,32 @@ QPushButton* button(const QString& text, const std::function<void()>& action, bo
     return result;
 }
 
+ScrollPage centredScrollPage(QWidget* owner, int maxWidth) {
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(owner);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(page);
+    column->setMaximumWidth(maxWidth);
+    auto* columnLayout = new QVBoxLayout(column);
+    centre->addStretch();
+    centre->addWidget(column, 100);
+    centre->addStretch();
+    scroll->setWidget(page);
+    outer->addWidget(scroll);
+    return {scroll, columnLayout};
+}
+
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide(); // gone from sight and from focus searches at once
             widget->deleteLater();
-        }
-        else if (QLayout* inner = item->layout())
+        } else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
     }

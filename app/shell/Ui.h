@@ -8,6 +8,8 @@
 #include <functional>
 
 class QLayout;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace corvant::ui {
 
@@ -18,6 +20,10 @@ void setRole(QWidget* widget, const char* role);
 // A plain-text label; never interprets markup.
 QLabel* label(const QString& text, const char* role = nullptr, QWidget* parent = nullptr);
 
+// A tooltip that shows `text` exactly as it is: tooltips otherwise guess whether a text is
+// markup, so a branch name or a path like "<b>x</b>" would be rendered.
+QString plainToolTip(const QString& text);
+
 // A rounded, bordered surface ("card" in the style sheet).
 QFrame* card(QWidget* parent = nullptr);
 
@@ -25,6 +31,14 @@ QFrame* card(QWidget* parent = nullptr);
 // `kind`: "filled", "tonal", "outlined", "text" (style sheet property).
 QPushButton* button(const QString& text, const std::function<void()>& action, bool enabled = true,
                     const char* kind = "outlined", QWidget* parent = nullptr);
+
+// A vertically scrolling page filling `owner`, its content a column centred horizontally and at
+// most `maxWidth` wide.
+struct ScrollPage {
+    QScrollArea* scroll = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+ScrollPage centredScrollPage(QWidget* owner, int maxWidth);
 
 // Hides and deletes (later) every item and widget of a layout.
 void clearLayout(QLayout* layout);

@@ -1,13 +1,12 @@
 #include "shell/Welcome.h"
 
 #include "shell/AppController.h"
+#include "shell/Icons.h"
 #include "shell/Localisation.h"
 #include "shell/Theme.h"
-#include "shell/Icons.h"
 #include "shell/Ui.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -17,22 +16,10 @@ Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidg
     , m_controller(controller)
     , m_commands(commands) {
     setObjectName(QStringLiteral("welcome"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* centre = new QHBoxLayout(page);
-    auto* column = new QWidget(page);
-    column->setMaximumWidth(590);
-    m_column = new QVBoxLayout(column);
+    m_column = ui::centredScrollPage(this, 590).column;
+    m_column->setContentsMargins(style::spacingM, style::spacingM, style::spacingM,
+                                 style::spacingM);
     m_column->setSpacing(14);
-    centre->addStretch();
-    centre->addWidget(column, 1);
-    centre->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
     render();
 }
 

@@ -2,6 +2,7 @@
 #include "shell/Icons.h"
 #include "shell/Localisation.h"
 #include "shell/Theme.h"
+#include "shell/Ui.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -121,7 +122,7 @@ void ChangeRow::retranslate() {
                  here) +
         QStringLiteral(": ") + m_change.path;
     m_open->setAccessibleName(openLabel);
-    m_open->setToolTip(m_change.path);
+    m_open->setToolTip(ui::plainToolTip(m_change.path));
     m_open->update();
 }
 

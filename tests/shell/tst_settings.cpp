@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/FilePlatform.h"
 #include "shell/RecentRepositories.h"
 #include "shell/SettingsFile.h"
 #include "support/RepoFixture.h"
@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace corvant;
 
@@ -209,28 +213,40 @@ private slots:
         QTemporaryDir temp;
         qputenv("CORVANT_SETTINGS_DIR", temp.path().toUtf8());
         QVERIFY(SettingsFile::write("{\"good\":true}").isEmpty());
-        // A folder where the temporary file must go makes the write fail before the rename.
-        QVERIFY(QDir().mkpath(temp.filePath(QStringLiteral("settings.json.tmp/x"))));
-        QVERIFY(!SettingsFile::write("{\"bad\":true}").isEmpty());
+        // A file size limit makes the write fail midway, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString error = SettingsFile::write(QByteArray(4096, 'x'));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(!error.isEmpty());
         QFile file(temp.filePath(QStringLiteral("settings.json")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("{\"good\":true}"));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("settings.json")}));
     }
 
-    void fullDiskNeverReplacesTheFile() {
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
+    void replacementIsWholeOrNothing() {
         QTemporaryDir temp;
         const QString target = temp.filePath(QStringLiteral("settings.json"));
-        QFile good(target);
-        QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write("{}");
-        good.close();
-        // Writing to /dev/full fails with ENOSPC, like a full disk.
-        QVERIFY(!platform::replaceFileAtomically(target, QStringLiteral("/dev/full"), "{\"x\":1}")
-                     .isEmpty());
-        QVERIFY(good.open(QIODevice::ReadOnly));
-        QCOMPARE(good.readAll(), QByteArray("{}"));
+        QVERIFY(platform::writeFileReplacing(target, "{}").isEmpty());
+        QVERIFY(platform::writeFileReplacing(target, "{\"x\":1}").isEmpty());
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("{\"x\":1}"));
+
+        // A folder in the target's place cannot be replaced: the write fails, the folder and
+        // its content stay, and no temporary file is left behind.
+        const QString folder = temp.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+        QVERIFY(!platform::writeFileReplacing(folder, "{}").isEmpty());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("settings.json")}));
     }
 
     void recentRepositories() {

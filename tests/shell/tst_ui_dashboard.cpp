@@ -10,12 +10,14 @@
 #include "shell/Localisation.h"
 #include "shell/MainWindow.h"
 #include "shell/Theme.h"
+#include "shell/Ui.h"
 #include "support/RepoFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,15 +40,31 @@ ShellCommands allCommands() {
     return c;
 }
 
+// Views rebuild by deleting their old widgets later; let that happen before looking.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The dashboard of the open repository at a desktop width, every command present.
+struct Screen {
+    explicit Screen(AppController& controller, const QLocale& locale = QLocale())
+        : dashboard(controller, commands) {
+        dashboard.setLocale(locale);
+        dashboard.resize(1200, 900);
+        rerender();
+    }
+    void rerender() {
+        dashboard.render();
+        settle();
+    }
+    const ShellCommands commands = allCommands();
+    Dashboard dashboard;
+};
+
 bool open(AppController& controller, const QString& path) {
     bool finished = false;
     controller.openRepository(path, false, [&] { finished = true; });
     return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
-
-// Views rebuild by deleting their old widgets later; let that happen before looking.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 template <typename T = QWidget>
@@ -82,11 +100,8 @@ private slots:
 
         AppController controller;
         QVERIFY(open(controller, repo.path()));
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
 
         QVERIFY(!enabled(dashboard, QStringLiteral("stage-all")));
         QVERIFY(!enabled(dashboard, QStringLiteral("create-commit")));
@@ -111,11 +126,8 @@ private slots:
 
         AppController controller;
         QVERIFY(open(controller, repo.path()));
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
         QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
         QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
 
@@ -128,8 +140,7 @@ private slots:
             },
             [&](Outcome<GitResult>) { done = true; });
         QVERIFY(controller.busy());
-        dashboard.render();
-        settle();
+        screen.rerender();
         for (auto* button : dashboard.findChildren<QPushButton*>())
             QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
         for (auto* button : dashboard.findChildren<QToolButton*>())
@@ -155,11 +166,8 @@ private slots:
         QVERIFY(open(controller, repo.path()));
         QVERIFY(controller.snapshot()->revertInProgress);
         QVERIFY(controller.snapshot()->mergeInProgress);
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
 
         auto* banner = child(dashboard, QStringLiteral("operation-banner"));
         QVERIFY(banner);
@@ -184,12 +192,8 @@ private slots:
         AppController controller;
         QVERIFY(open(controller, repo.path()));
         QCOMPARE(controller.snapshot()->tags.size(), 15);
-        const ShellCommands commands = allCommands();
-        Dashboard dashboard(controller, commands);
-        dashboard.setLocale(QLocale(QStringLiteral("en")));
-        dashboard.resize(1200, 900);
-        dashboard.render();
-        settle();
+        Screen screen(controller, QLocale(QStringLiteral("en")));
+        Dashboard& dashboard = screen.dashboard;
 
         auto* card = child(dashboard, QStringLiteral("tags-card"));
         QVERIFY(card);
@@ -237,11 +241,11 @@ private slots:
             // The drawer opens from the app bar and closes when a tile is tapped.
             child<QToolButton>(window, QStringLiteral("navigation-menu"))->click();
             window.renderNow();
-        settle();
+            settle();
             QVERIFY(sidebar->isVisible());
             child(window, QStringLiteral("error-log-tile"))->findChild<QToolButton*>()->click();
             window.renderNow();
-        settle();
+            settle();
             QVERIFY(!sidebar->isVisible());
             auto* dialog = window.findChild<ErrorLogDialog*>();
             QVERIFY(dialog);
@@ -318,6 +322,24 @@ private slots:
         settle();
         QVERIFY(!child(window, QStringLiteral("error-log-badge")));
         dialog->close();
+    }
+
+    void toolTipsShowTextAsItIs_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << QStringLiteral("<b>feature</b><img src=x>");
+        QTest::newRow("entity") << QStringLiteral("a &amp; b < c");
+        QTest::newRow("plain") << QStringLiteral("src/main.cpp");
+    }
+
+    void toolTipsShowTextAsItIs() {
+        QFETCH(QString, text);
+        const QString tip = ui::plainToolTip(text);
+        QVERIFY(Qt::mightBeRichText(tip)); // so the tooltip never guesses
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), text);
+        ElidedLabel label(text);
+        QCOMPARE(label.toolTip(), tip);
     }
 
     void loadErrorViewStripsReportsOnceAndRetries() {
