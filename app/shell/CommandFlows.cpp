@@ -12,7 +12,10 @@
 #include "shell/PublishTagDialog.h"
 #include "shell/RevertDialog.h"
 #include "shell/Theme.h"
+#include "views/CommitDetailsDialog.h"
+#include "views/CommitHistoryDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -286,6 +289,55 @@ void confirmRevert(AppController& controller, QWidget* parent, const GitCommit& 
             };
             dialog->open();
         });
+}
+
+CommitDetailsDialog* showCommitDetails(AppController& controller, QWidget* parent,
+                                       const GitCommit& commit, int parentIndex) {
+    if (!controller.snapshot())
+        return nullptr;
+    auto* dialog = new CommitDetailsDialog(controller.gitShared(), controller.snapshot()->path,
+                                           commit, parentIndex, std::nullopt, {}, parent);
+    dialog->open();
+    return dialog;
+}
+
+CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* parent) {
+    if (!controller.snapshot())
+        return nullptr;
+    const RepositorySnapshot& snapshot = *controller.snapshot();
+    const QString repository = snapshot.path;
+    const std::shared_ptr<GitService> git = controller.gitShared();
+    const bool canRewrite =
+        snapshot.clean && !snapshot.mergeInProgress && !snapshot.revertInProgress;
+    QPointer<AppController> self(&controller);
+    auto loader = [git, repository](qint64 offset, qint64 count) {
+        return git->loadHistory(repository, count, offset);
+    };
+    auto viewChanges = [self](const GitCommit& commit, QWidget* asking) {
+        if (self)
+            showCommitDetails(*self, asking, commit, 0);
+    };
+    auto revert = [self](const GitCommit& commit, QWidget* asking) {
+        if (!self)
+            return;
+        QPointer<QWidget> view(asking);
+        confirmRevert(*self, asking, commit, [self, view](const QString& hash, int index) {
+            if (!self)
+                return;
+            // Above the revert confirmation that asked for it.
+            QWidget* over = QApplication::activeModalWidget();
+            GitCommit shown;
+            shown.hash = hash;
+            showCommitDetails(*self, over ? over : view.data(), shown, index);
+        });
+    };
+    auto reset = [self](const GitCommit& commit, QWidget* asking) {
+        if (self)
+            confirmRollback(*self, asking, commit);
+    };
+    auto* dialog = new CommitHistoryDialog(loader, canRewrite, viewChanges, revert, reset, parent);
+    dialog->open();
+    return dialog;
 }
 
 void push(AppController& controller, QWidget* parent) {

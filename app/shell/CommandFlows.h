@@ -16,6 +16,8 @@ class QWidget;
 namespace corvant {
 
 class AppController;
+class CommitDetailsDialog;
+class CommitHistoryDialog;
 class KeyboardDialog;
 
 namespace flows {
@@ -42,6 +44,13 @@ KeyboardDialog* confirmRollback(AppController& controller, QWidget* parent,
 // parent. When `parent` lies inside a dialog, that dialog is closed once the user confirms.
 void confirmRevert(AppController& controller, QWidget* parent, const GitCommit& commit,
                    std::function<void(const QString& hash, int parentIndex)> showChanges = {});
+// The current branch's history. Revert and rollback are offered only when the working tree is
+// clean and no merge or revert is in progress. Null without an open repository.
+CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* parent);
+// The changes of the commit `hash` against its parent at `parentIndex`. Null without an open
+// repository.
+CommitDetailsDialog* showCommitDetails(AppController& controller, QWidget* parent,
+                                       const GitCommit& commit, int parentIndex = 0);
 // Pushes the current branch; a rejection because the remote branch has commits that are not
 // local offers to replace the remote history with --force-with-lease.
 void push(AppController& controller, QWidget* parent);

@@ -33,12 +33,12 @@ constexpr Glyph glyphs[] = {
     {u"folder_open", 0xe2c8},    {u"history", 0xe889},
     {u"info", 0xe88e},           {u"keyboard", 0xe312},
     {u"label", 0xe892},          {u"local_offer", 0xe54e},
-    {u"merge_type", 0xe252},     {u"refresh", 0xe5d5},
-    {u"remove", 0xe15b},         {u"restore", 0xe8b3},
-    {u"search", 0xe8b6},         {u"settings", 0xe8b8},
-    {u"sync", 0xe627},           {u"undo", 0xe166},
-    {u"unarchive", 0xe169},      {u"visibility", 0xe8f4},
-    {u"warning", 0xe002},
+    {u"merge_type", 0xe252},     {u"more_vert", 0xe5d4},
+    {u"refresh", 0xe5d5},        {u"remove", 0xe15b},
+    {u"restore", 0xe8b3},        {u"search", 0xe8b6},
+    {u"settings", 0xe8b8},       {u"sync", 0xe627},
+    {u"undo", 0xe166},           {u"unarchive", 0xe169},
+    {u"visibility", 0xe8f4},     {u"warning", 0xe002},
 };
 
 QString loadedFamily() {

@@ -211,6 +211,7 @@ void MainWindow::buildCommands() {
     m_commands.abortMerge = [this, c] { flows::confirmAbortMerge(*c, this); };
     m_commands.abortRevert = [this, c] { flows::confirmAbortRevert(*c, this); };
     m_commands.push = [this, c] { flows::push(*c, this); };
+    m_commands.history = [this, c] { flows::showHistoryDialog(*c, this); };
     m_commands.continueRevert = [c, git] {
         c->runAction(QStringLiteral("operationRunning"),
                      [git](const QString& repository) { return git->continueRevert(repository); });
