@@ -14,6 +14,7 @@
 #include "shell/Theme.h"
 #include "views/CommitDetailsDialog.h"
 #include "views/CommitHistoryDialog.h"
+#include "views/StashDialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -336,6 +337,20 @@ CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* paren
             confirmRollback(*self, asking, commit);
     };
     auto* dialog = new CommitHistoryDialog(loader, canRewrite, viewChanges, revert, reset, parent);
+    dialog->open();
+    return dialog;
+}
+
+StashDialog* showStashDialog(AppController& controller, QWidget* parent) {
+    if (!controller.snapshot() || controller.busy())
+        return nullptr;
+    QPointer<AppController> self(&controller);
+    auto runner = [self](StashDialog::Operation operation, std::function<void(bool)> done) {
+        return self && self->runAction(QStringLiteral("operationRunning"), std::move(operation),
+                                       QStringLiteral("done"), std::move(done));
+    };
+    auto* dialog =
+        new StashDialog(controller.gitShared(), controller.snapshot()->path, runner, {}, parent);
     dialog->open();
     return dialog;
 }

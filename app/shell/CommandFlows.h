@@ -19,6 +19,7 @@ class AppController;
 class CommitDetailsDialog;
 class CommitHistoryDialog;
 class KeyboardDialog;
+class StashDialog;
 
 namespace flows {
 
@@ -51,6 +52,9 @@ CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* paren
 // repository.
 CommitDetailsDialog* showCommitDetails(AppController& controller, QWidget* parent,
                                        const GitCommit& commit, int parentIndex = 0);
+// Saves, lists and restores stash entries; each operation runs through the action runner.
+// Null without an open repository or while an operation runs.
+StashDialog* showStashDialog(AppController& controller, QWidget* parent);
 // Pushes the current branch; a rejection because the remote branch has commits that are not
 // local offers to replace the remote history with --force-with-lease.
 void push(AppController& controller, QWidget* parent);

@@ -212,6 +212,7 @@ void MainWindow::buildCommands() {
     m_commands.abortRevert = [this, c] { flows::confirmAbortRevert(*c, this); };
     m_commands.push = [this, c] { flows::push(*c, this); };
     m_commands.history = [this, c] { flows::showHistoryDialog(*c, this); };
+    m_commands.stash = [this, c] { flows::showStashDialog(*c, this); };
     m_commands.continueRevert = [c, git] {
         c->runAction(QStringLiteral("operationRunning"),
                      [git](const QString& repository) { return git->continueRevert(repository); });
