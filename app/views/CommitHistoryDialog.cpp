@@ -221,14 +221,15 @@ QWidget* CommitHistoryDialog::commitRow(const GitCommit& commit) {
                                      localize(QStringLiteral("resetToThisCommit"), locale()));
     reset->setObjectName(QStringLiteral("history-reset"));
     reset->setEnabled(m_canRewrite && m_reset);
-    QWidget* asking = row;
-    connect(revert, &QAction::triggered, this, [this, commit, asking] {
+    // The dialog asks, not the row: a page arriving later rebuilds the rows, and a
+    // confirmation parented to one would go with it.
+    connect(revert, &QAction::triggered, this, [this, commit] {
         if (m_canRewrite && m_revert)
-            m_revert(commit, asking);
+            m_revert(commit, this);
     });
-    connect(reset, &QAction::triggered, this, [this, commit, asking] {
+    connect(reset, &QAction::triggered, this, [this, commit] {
         if (m_canRewrite && m_reset)
-            m_reset(commit, asking);
+            m_reset(commit, this);
     });
     more->setMenu(menu);
     layout->addWidget(more, 0, Qt::AlignVCenter);

@@ -21,7 +21,7 @@ class CommitHistoryDialog : public KeyboardDialog {
 public:
     // Reads `count` commits after the first `offset`; runs on a background thread and may throw.
     using PageLoader = std::function<QList<GitCommit>(qint64 offset, qint64 count)>;
-    // Receives the chosen commit and the widget that asked (inside this dialog).
+    // Receives the chosen commit and this dialog, which asked.
     using CommitAction = std::function<void(const GitCommit&, QWidget* asking)>;
 
     static constexpr int pageSize = 100;

@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QToolButton>
 #include <QtTest>
 
@@ -208,6 +210,43 @@ private slots:
         QVERIFY(waitPage(*dialog));
         QVERIFY(shown<LocalizedText>(*dialog, QStringLiteral("history-error")));
         QVERIFY(!shown<LocalizedText>(*dialog, QStringLiteral("history-empty")));
+        dialog->close();
+    }
+
+    void aConfirmationOutlivesTheRowsRebuiltByALatePage() {
+        QWidget window;
+        auto gate = std::make_shared<QSemaphore>();
+        CountedHistory counted{150};
+        auto pages = counted.loader();
+        auto loader = [pages, gate](qint64 offset, qint64 count) {
+            if (offset > 0)
+                gate->acquire();
+            return pages(offset, count);
+        };
+        QPointer<QDialog> confirmation;
+        auto* dialog = new CommitHistoryDialog(
+            loader, true, {}, {},
+            [&](const GitCommit&, QWidget* asking) {
+                confirmation = new QDialog(asking);
+                confirmation->open();
+            },
+            &window);
+        dialog->open();
+        QVERIFY(waitPage(*dialog));
+        loadMoreButton(*dialog)->click();
+        QVERIFY(dialog->loading());
+        visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit"))
+            .first()
+            ->findChild<QAction*>(QStringLiteral("history-reset"))
+            ->trigger();
+        QVERIFY(confirmation);
+        gate->release();
+        QVERIFY(waitPage(*dialog));
+        settle();
+        QCOMPARE(dialog->commits().size(), 150);
+        QVERIFY(confirmation);
+        QVERIFY(confirmation->isVisible());
+        confirmation->reject();
         dialog->close();
     }
 
