@@ -66,7 +66,8 @@ QStringList subjects(const StashDialog& dialog) {
 QWidget* card(const StashDialog& dialog, const GitStash& stash) {
     settle();
     for (auto* widget : dialog.findChildren<QWidget*>(QStringLiteral("stash-entry"))) {
-        if (ui::shownOrAboutTo(widget, &dialog) && widget->property("hash").toString() == stash.hash)
+        if (ui::shownOrAboutTo(widget, &dialog) &&
+            widget->property("hash").toString() == stash.hash)
             return widget;
     }
     return nullptr;
