@@ -1,14 +1,18 @@
 // corvant-shots <repository> <output folder> [--lang en|ru|uk]
-// Renders the graph, patch, file diff, changes list and dialog views of a repository in the
-// light and the dark theme to PNG files.
+// Renders the graph, patch, file diff, changes list and dialog views of a repository (also the
+// merge, new branch and tag dialogs) in the light and the dark theme to PNG files.
 
 #include "git/GitError.h"
 #include "git/GitService.h"
 #include "shell/ConfirmFeatureAction.h"
+#include "shell/CreateTagDialog.h"
 #include "shell/KeyboardDialog.h"
 #include "shell/KeyboardHelp.h"
 #include "shell/Localisation.h"
 #include "shell/Logo.h"
+#include "shell/MergeDialog.h"
+#include "shell/NewBranchDialog.h"
+#include "shell/PublishTagDialog.h"
 #include "shell/Theme.h"
 #include "views/BranchGraphView.h"
 #include "views/ChangesList.h"
@@ -154,6 +158,28 @@ int main(int argc, char** argv) {
             QStringLiteral("stash@{0} · WIP on main: 1a2b3c4 Tidy the settings dialog"));
         save(confirm, folder, QStringLiteral("confirm") + suffix);
         delete confirm;
+
+        QStringList others;
+        QStringList tagNames;
+        for (const GitBranch& branch : snapshot.branches) {
+            if (!branch.remote && !branch.current)
+                others << branch.name;
+        }
+        for (const GitTag& tag : snapshot.tags)
+            tagNames << tag.name;
+        if (!others.isEmpty()) {
+            MergeDialog merge(others, snapshot.branch, snapshot.clean);
+            save(&merge, folder, QStringLiteral("merge") + suffix);
+        }
+        NewBranchDialog branch;
+        save(&branch, folder, QStringLiteral("new-branch") + suffix);
+        CreateTagDialog tag(snapshot.branch);
+        save(&tag, folder, QStringLiteral("create-tag") + suffix);
+        if (!tagNames.isEmpty()) {
+            PublishTagDialog publish(tagNames,
+                                     {QStringLiteral("upstream"), QStringLiteral("origin")});
+            save(&publish, folder, QStringLiteral("publish-tag") + suffix);
+        }
     }
     return 0;
 }
