@@ -136,15 +136,15 @@ int BranchGraphView::chipOverflow(int row) const {
     if (row < 0 || row >= m_timeline.rows.size())
         return 0;
     const int available = viewport()->width() - graphColumnWidth() - style::spacingM;
-    return std::max(0, graphDetails::chipsWidth(m_timeline.rows[row], m_timeline.facts[row],
-                                                locale()) -
-                           available);
+    return std::max(
+        0, graphDetails::chipsWidth(m_timeline.rows[row], m_timeline.facts[row], locale()) -
+               available);
 }
 
 void BranchGraphView::wheelEvent(QWheelEvent* event) {
     // A sideways turn (or Shift with the wheel) over a row scrolls that row's chips.
     const QPoint delta = event->angleDelta();
-    const int sideways = delta.x() != 0                            ? delta.x()
+    const int sideways = delta.x() != 0                           ? delta.x()
                          : event->modifiers() & Qt::ShiftModifier ? delta.y()
                                                                   : 0;
     const int row = rowAt(event->position().toPoint());

@@ -1,7 +1,7 @@
 #include "views/PatchDialog.h"
 #include "git/GitService.h"
-#include "shell/Localisation.h"
 #include "shell/FeatureLoadError.h"
+#include "shell/Localisation.h"
 #include "shell/Theme.h"
 #include "views/PatchView.h"
 

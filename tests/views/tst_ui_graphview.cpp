@@ -149,15 +149,14 @@ private slots:
         QStringList refs;
         for (int i = 0; i < 12; ++i)
             refs << u"origin/feature/a-rather-long-branch-name-%1"_s.arg(i);
-        view.setGraph({row(u'b', {u'a'}, u"("_s + refs.join(u", "_s) + u")"_s), row(u'a', {})},
-                      {});
+        view.setGraph({row(u'b', {u'a'}, u"("_s + refs.join(u", "_s) + u")"_s), row(u'a', {})}, {});
         render(view);
         QVERIFY(view.chipOverflow(0) > 0);
         QCOMPARE(view.chipOverflow(1), 0);
         const QPoint onFirst(400, graph::rowHeight / 2);
         auto turn = [&](QPoint point, QPoint angle, Qt::KeyboardModifiers modifiers) {
-            QWheelEvent wheel(point, view.viewport()->mapToGlobal(point), {}, angle,
-                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(point, view.viewport()->mapToGlobal(point), {}, angle, Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(view.viewport(), &wheel);
         };
         turn(onFirst, {-120, 0}, Qt::NoModifier);
