@@ -1,6 +1,6 @@
 #include "git/GitService.h"
-#include "shell/AppController.h"
-#include "shell/SettingsFile.h"
+#include "shell/state/AppController.h"
+#include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/FilePlatform.h"
-#include "shell/RecentRepositories.h"
-#include "shell/SettingsFile.h"
+#include "shell/state/RecentRepositories.h"
+#include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>

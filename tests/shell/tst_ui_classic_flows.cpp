@@ -4,12 +4,12 @@
 // line.
 
 #include "git/GitService.h"
-#include "shell/AppController.h"
-#include "shell/Localisation.h"
-#include "shell/MainWindow.h"
-#include "shell/Theme.h"
-#include "shell/Ui.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/Ui.h"
 
 #include <QCheckBox>
 #include <QLabel>

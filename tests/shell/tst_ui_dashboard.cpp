@@ -2,16 +2,16 @@
 // tags card, the scaffold's compact switch, the error log dialog and the load-error view.
 
 #include "git/GitService.h"
-#include "shell/AppController.h"
-#include "shell/Dashboard.h"
-#include "shell/ElidedLabel.h"
-#include "shell/ErrorLogDialog.h"
-#include "shell/FeatureLoadError.h"
-#include "shell/Localisation.h"
-#include "shell/MainWindow.h"
-#include "shell/Theme.h"
-#include "shell/Ui.h"
+#include "shell/screens/Dashboard.h"
+#include "shell/screens/ErrorLogDialog.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FeatureLoadError.h"
+#include "ui/widgets/Ui.h"
 
 #include <QLabel>
 #include <QLineEdit>

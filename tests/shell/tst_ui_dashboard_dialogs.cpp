@@ -1,13 +1,13 @@
 // The dashboard's stash and history buttons open their dialogs on the repository shown.
 
-#include "shell/AppController.h"
-#include "shell/Localisation.h"
-#include "shell/MainWindow.h"
-#include "shell/Theme.h"
-#include "shell/Ui.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
-#include "views/CommitHistoryDialog.h"
-#include "views/StashDialog.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/Ui.h"
+#include "views/history/CommitHistoryDialog.h"
+#include "views/stash/StashDialog.h"
 
 #include <QPushButton>
 #include <QtTest>

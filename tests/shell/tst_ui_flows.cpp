@@ -3,14 +3,14 @@
 // abort merge and revert, and push with the offer of a forced push.
 
 #include "git/GitService.h"
-#include "shell/AppController.h"
-#include "shell/CommandFlows.h"
-#include "shell/KeyboardDialog.h"
-#include "shell/LocalizedText.h"
-#include "shell/MainWindow.h"
-#include "shell/SettingsFile.h"
-#include "shell/Theme.h"
+#include "shell/flows/CommandFlows.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
+#include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
+#include "ui/i18n/LocalizedText.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/KeyboardDialog.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "shell/ConfirmFeatureAction.h"
-#include "shell/KeyboardDialog.h"
-#include "shell/KeyboardHelp.h"
-#include "shell/Theme.h"
+#include "shell/screens/KeyboardHelp.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/ConfirmFeatureAction.h"
+#include "ui/widgets/KeyboardDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

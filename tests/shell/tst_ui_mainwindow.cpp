@@ -1,4 +1,4 @@
-#include "shell/MainWindow.h"
+#include "shell/screens/MainWindow.h"
 
 #include <QLabel>
 #include <QtTest>

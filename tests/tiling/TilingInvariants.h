@@ -3,9 +3,9 @@
 // Checks of the invariants every value of the tiling models must satisfy. Each returns an
 // empty text when the value is valid, else what is wrong.
 
-#include "tiling/TilingAppearance.h"
-#include "tiling/TilingLayout.h"
-#include "tiling/TilingShortcuts.h"
+#include "tiling/model/TilingAppearance.h"
+#include "tiling/model/TilingLayout.h"
+#include "tiling/model/TilingShortcuts.h"
 
 #include <QSet>
 

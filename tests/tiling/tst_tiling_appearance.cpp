@@ -1,8 +1,8 @@
 #include "TilingInvariants.h"
 
 #include "platform/JsonRead.h"
-#include "tiling/TilingAppearance.h"
-#include "tiling/WallpaperStorage.h"
+#include "tiling/model/TilingAppearance.h"
+#include "tiling/model/WallpaperStorage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "platform/KeyEventTranslation.h"
 #include "platform/ScanCodes.h"
-#include "tiling/TilingActivators.h"
-#include "tiling/TilingShortcuts.h"
+#include "platform/desktop/KeyEventTranslation.h"
+#include "tiling/model/TilingActivators.h"
+#include "tiling/model/TilingShortcuts.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

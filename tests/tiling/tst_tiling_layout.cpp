@@ -1,7 +1,7 @@
 #include "TilingInvariants.h"
 
 #include "platform/JsonRead.h"
-#include "tiling/TilingLayout.h"
+#include "tiling/model/TilingLayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "TilingInvariants.h"
 
-#include "tiling/TilingShortcuts.h"
+#include "tiling/model/TilingShortcuts.h"
 
 #include <QJsonObject>
 #include <QtTest>

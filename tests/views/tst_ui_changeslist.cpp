@@ -1,6 +1,6 @@
-#include "shell/Theme.h"
-#include "views/ChangeRow.h"
-#include "views/ChangesList.h"
+#include "ui/theme/Theme.h"
+#include "views/changes/ChangeRow.h"
+#include "views/changes/ChangesList.h"
 
 #include <QCheckBox>
 #include <QScrollBar>

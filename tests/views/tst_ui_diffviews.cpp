@@ -1,9 +1,9 @@
-#include "shell/Theme.h"
-#include "views/DiffTextView.h"
-#include "views/FileDiffDialog.h"
-#include "views/FileDiffView.h"
-#include "views/PatchDialog.h"
-#include "views/PatchView.h"
+#include "ui/theme/Theme.h"
+#include "views/diff/DiffTextView.h"
+#include "views/diff/FileDiffDialog.h"
+#include "views/diff/FileDiffView.h"
+#include "views/diff/PatchDialog.h"
+#include "views/diff/PatchView.h"
 
 #include "git/GitError.h"
 

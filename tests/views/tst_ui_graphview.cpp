@@ -1,7 +1,7 @@
-#include "shell/Theme.h"
-#include "views/BranchGraphDialog.h"
-#include "views/BranchGraphView.h"
-#include "views/GraphPainter.h"
+#include "ui/theme/Theme.h"
+#include "views/graph/BranchGraphDialog.h"
+#include "views/graph/BranchGraphView.h"
+#include "views/graph/GraphPainter.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "shell/Theme.h"
-#include "views/DiffLine.h"
-#include "views/FileDiffView.h"
-#include "views/GraphFacts.h"
-#include "views/PatchView.h"
+#include "ui/theme/Theme.h"
+#include "views/diff/DiffLine.h"
+#include "views/diff/FileDiffView.h"
+#include "views/diff/PatchView.h"
+#include "views/graph/GraphFacts.h"
 
 #include <QtTest>
 

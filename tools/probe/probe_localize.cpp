@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "shell/Localisation.h"
+#include "ui/i18n/Localisation.h"
 
 namespace corvant::probe {
 

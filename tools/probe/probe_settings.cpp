@@ -1,7 +1,7 @@
 #include "Probe.h"
 
-#include "shell/RecentRepositories.h"
-#include "shell/SettingsFile.h"
+#include "shell/state/RecentRepositories.h"
+#include "shell/state/SettingsFile.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,9 +3,9 @@
 #include "Probe.h"
 
 #include "platform/JsonRead.h"
-#include "tiling/TilingAppearance.h"
-#include "tiling/TilingLayout.h"
-#include "tiling/TilingShortcuts.h"
+#include "tiling/model/TilingAppearance.h"
+#include "tiling/model/TilingLayout.h"
+#include "tiling/model/TilingShortcuts.h"
 
 #include <QFile>
 #include <QJsonObject>

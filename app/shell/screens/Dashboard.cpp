@@ -1,0 +1,330 @@
+#include "shell/screens/Dashboard.h"
+
+#include "git/GitService.h"
+#include "shell/state/AppController.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/Spinner.h"
+#include "ui/widgets/Ui.h"
+
+#include <QAccessible>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+namespace {
+
+QToolButton* iconButton(QStringView name, const QString& tooltip,
+                        const std::function<void()>& action, bool enabled) {
+    auto* button = new QToolButton;
+    button->setIcon(icons::icon(name, 20, Theme::colors().onSurfaceVariant));
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tooltip);
+    button->setProperty("kind", QStringLiteral("icon"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setEnabled(enabled && static_cast<bool>(action));
+    if (action)
+        QObject::connect(button, &QToolButton::clicked, button, [action] { action(); });
+    return button;
+}
+
+// Width classes decide the responsive layout; a render is needed only when one changes.
+int widthClass(int width, double scale) {
+    return (width >= 1050 ? 8 : 0) | (width >= 850 ? 4 : 0) | (width >= 650 * scale ? 2 : 0) |
+           (width >= 600 * scale ? 1 : 0);
+}
+
+} // namespace
+
+Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_commands(commands) {
+    setObjectName(QStringLiteral("dashboard"));
+    const ui::ScrollPage page = ui::centredScrollPage(this, 1380);
+    m_scroll = page.scroll;
+    m_page = page.column;
+    m_page->setSpacing(16);
+
+    m_commitField = new QLineEdit;
+    m_commitField->setObjectName(QStringLiteral("commit-message"));
+    connect(m_commitField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_controller.commitText().text = text; });
+    connect(m_commitField, &QLineEdit::returnPressed, this, [this] {
+        if (canCommit() && m_commands.commit)
+            m_commands.commit();
+    });
+    render();
+}
+
+Dashboard::~Dashboard() {
+    // Between renders, and whenever the changes card is not shown, the field has no parent.
+    if (!m_commitField->parent())
+        delete m_commitField;
+}
+
+bool Dashboard::canCommit() const {
+    const auto& snapshot = m_controller.snapshot();
+    if (!snapshot || m_controller.busy() || snapshot->hasConflicts() || snapshot->revertInProgress)
+        return false;
+    return std::any_of(snapshot->changes.cbegin(), snapshot->changes.cend(),
+                       [](const GitChange& change) { return change.staged(); });
+}
+
+void Dashboard::focusCommitField() {
+    if (!m_commitField->parent())
+        return;
+    m_commitField->setFocus(Qt::ShortcutFocusReason);
+    QTimer::singleShot(0, this, [this] {
+        if (m_commitField->parent())
+            m_scroll->ensureWidgetVisible(m_commitField, 24, 24);
+    });
+}
+
+void Dashboard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
+        render();
+}
+
+void Dashboard::render() {
+    if (!m_controller.snapshot())
+        return;
+    m_renderedWidthClass = widthClass(width(), ui::textScale(this));
+    const int margin = width() > 1050 ? 36 : 22;
+    m_page->setContentsMargins(margin, 24, margin, 28);
+    // The field outlives the rebuild; so do its focus and cursor.
+    const bool fieldFocused = window()->focusWidget() == m_commitField;
+    const int cursor = m_commitField->cursorPosition();
+    m_commitField->setParent(nullptr);
+    ui::clearLayout(m_page);
+
+    m_page->addWidget(header());
+    if (QWidget* banner = banners())
+        m_page->addWidget(banner);
+    m_page->addWidget(summary());
+    if (QWidget* status = statusLine())
+        m_page->addWidget(status);
+    QWidget* changes = changesCard();
+    QWidget* activity = activityCard();
+    if (width() >= 850) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        row->addWidget(changes, 6, Qt::AlignTop);
+        row->addWidget(activity, 5, Qt::AlignTop);
+        m_page->addLayout(row);
+    } else {
+        m_page->addWidget(changes);
+        m_page->addWidget(activity);
+    }
+    m_page->addWidget(branchesCard());
+    m_page->addWidget(tagsCard());
+    m_page->addStretch();
+    if (fieldFocused && m_commitField->parent()) {
+        m_commitField->setFocus(Qt::OtherFocusReason);
+        m_commitField->setCursorPosition(cursor);
+    }
+}
+
+QWidget* Dashboard::header() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    auto* box = new QWidget;
+    const bool oneRow = width() >= 650 * ui::textScale(this);
+    QBoxLayout* layout = oneRow ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
+                                : static_cast<QBoxLayout*>(new QVBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(ui::label(snapshot.name, "display"));
+    auto* path = new ElidedLabel(snapshot.path);
+    ui::setRole(path, "muted");
+    titles->addWidget(path);
+    layout->addLayout(titles, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->addWidget(iconButton(u"archive", QStringLiteral("Stash"), m_commands.stash, idle));
+    buttons->addWidget(iconButton(u"account_tree", localize(QStringLiteral("openBranchGraph"), loc),
+                                  m_commands.graph, idle));
+    buttons->addWidget(iconButton(u"cloud_download",
+                                  localize(QStringLiteral("cloneRepository"), loc),
+                                  m_commands.clone, idle));
+    buttons->addWidget(
+        iconButton(u"refresh", localize(QStringLiteral("refresh"), loc), m_commands.refresh, idle));
+    buttons->addWidget(ui::button(QStringLiteral("Fetch"), m_commands.fetch, idle, "filled"));
+    if (!oneRow)
+        buttons->addStretch();
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget* Dashboard::banners() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    QString text;
+    QList<QPushButton*> buttons;
+    if (snapshot.revertInProgress) {
+        text = QStringLiteral("revertInProgress");
+        buttons << ui::button(localize(QStringLiteral("continueRevert"), loc),
+                              m_commands.continueRevert, idle, "tonal")
+                << ui::button(localize(QStringLiteral("abortRevert"), loc), m_commands.abortRevert,
+                              idle, "text");
+    } else if (snapshot.mergeInProgress) {
+        text = snapshot.hasConflicts()
+                   ? QStringLiteral("thereAreUnresolvedConflictsOpenTheDiffResolve")
+                   : QStringLiteral("mergeInProgress");
+        buttons << ui::button(setupText(loc, QStringLiteral("Завершить слияние"),
+                                        QStringLiteral("Завершити злиття"),
+                                        QStringLiteral("Complete merge")),
+                              m_commands.completeMerge, idle, "tonal")
+                << ui::button(localize(QStringLiteral("abortMerge"), loc), m_commands.abortMerge,
+                              idle, "text");
+    } else {
+        return nullptr;
+    }
+    QFrame* banner = ui::card();
+    banner->setObjectName(QStringLiteral("operation-banner"));
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(18, 12, 18, 12);
+    auto* message = ui::label(localize(text, loc), "error");
+    message->setWordWrap(true);
+    layout->addWidget(message, 1);
+    for (QPushButton* button : buttons)
+        layout->addWidget(button);
+    return banner;
+}
+
+QWidget* Dashboard::summary() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const bool inRow = width() >= 600 * ui::textScale(this);
+    QBoxLayout* tiles = inRow ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                              : static_cast<QBoxLayout*>(new QVBoxLayout);
+    tiles->setSpacing(12);
+    auto addTile = [&](const QString& titleKey, const QString& value, const char* name) {
+        QFrame* tile = ui::card();
+        tile->setObjectName(QString::fromLatin1(name));
+        auto* tileLayout = new QVBoxLayout(tile);
+        tileLayout->setContentsMargins(18, 14, 18, 14);
+        tileLayout->addWidget(ui::label(localize(titleKey, loc), "muted"));
+        tileLayout->addWidget(ui::label(value, "title"));
+        tiles->addWidget(tile, 1);
+    };
+    addTile(QStringLiteral("currentBranch"), snapshot.branch, "summary-branch");
+    addTile(QStringLiteral("workingTree"),
+            snapshot.clean ? localize(QStringLiteral("clean"), loc)
+                           : localize(QString::number(snapshot.changes.size()) +
+                                          QStringLiteral(" файлов изменено"),
+                                      loc),
+            "summary-working-tree");
+    addTile(QStringLiteral("syncStatus"),
+            snapshot.hasUpstream
+                ? QStringLiteral("%1↑  %2↓").arg(snapshot.ahead).arg(snapshot.behind)
+                : localize(QStringLiteral("noUpstreamBranch"), loc),
+            "summary-sync");
+    layout->addLayout(tiles);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(ui::button(QStringLiteral("Pull"), m_commands.pull, idle));
+    actions->addWidget(ui::button(QStringLiteral("Push"), m_commands.push, idle));
+    actions->addStretch();
+    actions->addWidget(ui::button(QStringLiteral("Stash"), m_commands.stash, idle));
+    actions->addWidget(
+        ui::button(localize(QStringLiteral("newBranch"), loc), m_commands.newBranch, idle));
+    layout->addLayout(actions);
+    return box;
+}
+
+QWidget* Dashboard::statusLine() {
+    const QString& message = m_controller.statusMessage();
+    if (message.isEmpty())
+        return nullptr;
+    const QLocale loc = locale();
+    auto* box = new QFrame;
+    box->setObjectName(QStringLiteral("status-line"));
+    box->setProperty("status", m_controller.statusIsError() ? QStringLiteral("error")
+                                                            : QStringLiteral("info"));
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(14, 10, 14, 10);
+    const bool error = m_controller.statusIsError();
+    const QColor tone = error ? Theme::colors().error : Theme::colors().primary;
+    QWidget* icon = nullptr;
+    if (m_controller.busy()) {
+        icon = new Spinner(18, tone);
+    } else {
+        auto* image = new QLabel;
+        image->setPixmap(
+            icons::icon(error ? u"error_outline" : u"check_circle", 18, tone).pixmap(18));
+        image->setFixedSize(18, 18);
+        icon = image;
+    }
+    icon->setObjectName(QStringLiteral("status-icon"));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    // A message made of a stored message and an appended reason is localised line by line.
+    QString text = localize(message, loc);
+    if (text == message && message.contains(u'\n')) {
+        QStringList lines = message.split(u'\n');
+        for (QString& line : lines)
+            line = localize(line, loc);
+        text = lines.join(u'\n');
+    }
+    auto* label = ui::label(GitService::redactCredentials(text), nullptr);
+    label->setObjectName(QStringLiteral("status-text"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Announced like a live region: assistive technology hears each new message.
+    QTimer::singleShot(0, label, [label] {
+        QAccessibleEvent event(label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    });
+    layout->addWidget(label, 1);
+    if (error && !m_controller.busy() && m_commands.errorLog) {
+        auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog, true,
+                               "text");
+        log->setObjectName(QStringLiteral("status-error-log"));
+        layout->addWidget(log, 0, Qt::AlignTop);
+    }
+    return box;
+}
+
+QWidget* Dashboard::cardHeader(const QString& titleKey, const QList<QWidget*>& actions,
+                               const QString& hintKey) {
+    const QLocale loc = locale();
+    auto* box = new QWidget;
+    const bool oneRow = width() >= 650 * ui::textScale(this);
+    QBoxLayout* layout = oneRow ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
+                                : static_cast<QBoxLayout*>(new QVBoxLayout(box));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(ui::label(localize(titleKey, loc), "title"));
+    if (!hintKey.isEmpty()) {
+        auto* hint = ui::label(localize(hintKey, loc), "muted");
+        hint->setWordWrap(true);
+        titles->addWidget(hint);
+    }
+    layout->addLayout(titles, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    for (QWidget* action : actions)
+        buttons->addWidget(action);
+    if (!oneRow)
+        buttons->addStretch();
+    layout->addLayout(buttons);
+    return box;
+}
+
+} // namespace corvant

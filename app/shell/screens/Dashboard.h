@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shell/flows/ShellCommands.h"
+
+#include <QWidget>
+
+class QBoxLayout;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvant {
+
+class AppController;
+
+// The open repository in classic mode: header, banners, summary, status line and the cards for
+// changes, recent commits, branches and tags. Rebuilt from the controller on every change; only
+// the commit message field persists (its text lives in the controller).
+class Dashboard : public QWidget {
+    Q_OBJECT
+public:
+    Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
+    ~Dashboard() override;
+    void render();
+    QLineEdit* commitField() const { return m_commitField; }
+    // Focuses the commit message field and, after the frame, scrolls it into view.
+    void focusCommitField();
+
+    // Whether committing is possible now: not busy, something staged, no conflict, no revert.
+    bool canCommit() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* header();
+    QWidget* banners();
+    QWidget* summary();
+    QWidget* statusLine();
+    QWidget* changesCard();
+    QWidget* activityCard();
+    QWidget* branchesCard();
+    QWidget* tagsCard();
+    QWidget* cardHeader(const QString& titleKey, const QList<QWidget*>& actions,
+                        const QString& hintKey = {});
+
+    AppController& m_controller;
+    const ShellCommands& m_commands;
+    QVBoxLayout* m_page = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLineEdit* m_commitField = nullptr;
+    int m_renderedWidthClass = -1;
+};
+
+} // namespace corvant

@@ -1,0 +1,280 @@
+// The dashboard's cards: changes, recent commits, branches and tags.
+
+#include "shell/screens/Dashboard.h"
+
+#include "git/GitService.h"
+#include "shell/state/AppController.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/Ui.h"
+#include "views/changes/ChangesList.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+namespace {
+
+constexpr int kTagChips = 12;
+
+QVBoxLayout* cardLayout(QFrame* card) {
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(20, 18, 20, 18);
+    layout->setSpacing(10);
+    return layout;
+}
+
+// A wrapping row of chips.
+class FlowBox : public QWidget {
+public:
+    void add(QWidget* chip) {
+        chip->setParent(this);
+        m_chips << chip;
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    int place(int width, bool apply) const {
+        int x = 0;
+        int y = 0;
+        int rowHeight = 0;
+        for (QWidget* chip : m_chips) {
+            const QSize size = chip->sizeHint().boundedTo(QSize(std::max(width, 1), 1000));
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += rowHeight + 8;
+                rowHeight = 0;
+            }
+            if (apply)
+                chip->setGeometry(x, y, size.width(), size.height());
+            x += size.width() + 8;
+            rowHeight = std::max(rowHeight, size.height());
+        }
+        return y + rowHeight;
+    }
+    QList<QWidget*> m_chips;
+};
+
+QWidget* chip(const QList<QWidget*>& parts, bool strong = false) {
+    auto* box = new QFrame;
+    box->setProperty("chip", true);
+    box->setProperty("strong", strong);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(10, 4, 6, 4);
+    layout->setSpacing(6);
+    for (QWidget* part : parts)
+        layout->addWidget(part);
+    return box;
+}
+
+} // namespace
+
+QWidget* Dashboard::changesCard() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    QFrame* card = ui::card();
+    card->setObjectName(QStringLiteral("changes-card"));
+    QVBoxLayout* layout = cardLayout(card);
+    QList<QWidget*> actions;
+    if (!snapshot.changes.isEmpty()) {
+        actions << ui::button(localize(QStringLiteral("stageAll"), loc), m_commands.stageAll,
+                              idle && !snapshot.hasConflicts());
+        actions.last()->setObjectName(QStringLiteral("stage-all"));
+    }
+    layout->addWidget(cardHeader(QStringLiteral("changes"), actions,
+                                 QStringLiteral("selectFilesToCommitClickAFilenameTo")));
+    if (snapshot.changes.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* icon = new QLabel;
+        icon->setPixmap(icons::icon(u"check_circle", 18, Theme::colors().primary).pixmap(18));
+        row->addWidget(icon);
+        auto* clean = ui::label(localize(QStringLiteral("workingTreeIsClean"), loc), "muted");
+        clean->setObjectName(QStringLiteral("working-tree-clean"));
+        row->addWidget(clean, 1);
+        layout->addLayout(row);
+        return card;
+    }
+    auto* list = new ChangesList;
+    list->setTextScale(ui::textScale(this));
+    list->setChanges(snapshot.changes);
+    list->setBusy(m_controller.busy());
+    const auto toggle = m_commands.toggleStage;
+    const auto open = m_commands.openDiff;
+    connect(list, &ChangesList::toggled, list, [toggle](const GitChange& change, bool staged) {
+        if (toggle)
+            toggle(change, staged);
+    });
+    connect(list, &ChangesList::opened, list, [open](const GitChange& change) {
+        if (open)
+            open(change);
+    });
+    layout->addWidget(list);
+
+    const qsizetype staged = std::count_if(snapshot.changes.cbegin(), snapshot.changes.cend(),
+                                           [](const GitChange& c) { return c.staged(); });
+    auto* stagedRow = new QHBoxLayout;
+    auto* count = ui::label(
+        localize(QStringLiteral("В индексе: %1 из %2").arg(staged).arg(snapshot.changes.size()),
+                 loc),
+        "muted");
+    count->setObjectName(QStringLiteral("staged-count"));
+    stagedRow->addWidget(count, 1);
+    QPushButton* unstage = ui::button(localize(QStringLiteral("unstageAll"), loc),
+                                      m_commands.unstageAll, idle && staged > 0, "text");
+    unstage->setObjectName(QStringLiteral("unstage-all"));
+    stagedRow->addWidget(unstage);
+    layout->addLayout(stagedRow);
+
+    m_commitField->setPlaceholderText(localize(QStringLiteral("commitMessageLabel"), loc));
+    if (m_commitField->text() != m_controller.commitText().text)
+        m_commitField->setText(m_controller.commitText().text);
+    // The field stays editable while busy: text typed during a commit is kept.
+    layout->addWidget(m_commitField);
+    QPushButton* commit = ui::button(localize(QStringLiteral("createCommit"), loc),
+                                     m_commands.commit, canCommit(), "filled");
+    commit->setObjectName(QStringLiteral("create-commit"));
+    layout->addWidget(commit);
+    return card;
+}
+
+QWidget* Dashboard::activityCard() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    QFrame* card = ui::card();
+    card->setObjectName(QStringLiteral("activity-card"));
+    QVBoxLayout* layout = cardLayout(card);
+    QList<QWidget*> actions;
+    if (!snapshot.recentCommits.isEmpty())
+        actions << ui::button(localize(QStringLiteral("openHistory"), loc), m_commands.history,
+                              !m_controller.busy(), "text");
+    layout->addWidget(cardHeader(QStringLiteral("commitHistory"), actions));
+    if (snapshot.recentCommits.isEmpty()) {
+        layout->addWidget(ui::label(localize(QStringLiteral("noCommitsYet"), loc), "muted"));
+        return card;
+    }
+    for (const GitCommit& commit : snapshot.recentCommits.mid(0, 4)) {
+        auto* subject = new ElidedLabel(commit.subject);
+        ui::setRole(subject, "strong");
+        layout->addWidget(subject);
+        const QString date = commit.date
+                                 ? commit.date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))
+                                 : QString();
+        layout->addWidget(ui::label(commit.hash + QStringLiteral(" · ") + commit.author +
+                                        QStringLiteral(" · ") + date,
+                                    "muted"));
+    }
+    return card;
+}
+
+QWidget* Dashboard::branchesCard() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    QFrame* card = ui::card();
+    card->setObjectName(QStringLiteral("branches-card"));
+    QVBoxLayout* layout = cardLayout(card);
+    layout->addWidget(cardHeader(
+        QStringLiteral("branches"),
+        {ui::button(localize(QStringLiteral("mergeBranch"), loc), m_commands.merge, idle, "text"),
+         ui::button(localize(QStringLiteral("create"), loc), m_commands.newBranch, idle, "text"),
+         ui::button(localize(QStringLiteral("graph"), loc), m_commands.graph, idle, "text")}));
+    auto* flow = new FlowBox;
+    bool any = false;
+    for (const GitBranch& branch : snapshot.branches) {
+        if (branch.remote)
+            continue;
+        any = true;
+        const QString name = branch.name;
+        auto* pick = new QToolButton;
+        pick->setText((branch.current ? QStringLiteral("● ") : QString()) + name);
+        pick->setProperty("kind", QStringLiteral("chip"));
+        pick->setProperty("current", branch.current);
+        pick->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.checkout));
+        const auto checkout = m_commands.checkout;
+        connect(pick, &QToolButton::clicked, pick, [checkout, name] {
+            if (checkout)
+                checkout(name);
+        });
+        auto* remove = new QToolButton;
+        remove->setIcon(icons::icon(u"close", 16, Theme::colors().onSurfaceVariant));
+        remove->setIconSize(QSize(16, 16));
+        remove->setProperty("kind", QStringLiteral("icon"));
+        remove->setToolTip(ui::plainToolTip(
+            branch.current ? localize(QStringLiteral("cannotDeleteTheCurrentBranch"), loc)
+                           : localize(QStringLiteral("Удалить ветку ") + name, loc)));
+        remove->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.deleteBranch));
+        const auto deleteBranch = m_commands.deleteBranch;
+        connect(remove, &QToolButton::clicked, remove, [deleteBranch, name] {
+            if (deleteBranch)
+                deleteBranch(name);
+        });
+        QWidget* c = chip({pick, remove}, branch.current);
+        c->setObjectName(QStringLiteral("branch-chip:") + name);
+        flow->add(c);
+    }
+    if (!any)
+        layout->addWidget(ui::label(localize(QStringLiteral("noBranchesFound"), loc), "muted"));
+    else
+        layout->addWidget(flow);
+    if (!snapshot.remotes.isEmpty()) {
+        auto* remotes = new FlowBox;
+        for (const QString& remote : snapshot.remotes) {
+            auto* text = ui::label(GitService::redactCredentials(remote), "muted");
+            text->setToolTip(ui::plainToolTip(GitService::redactCredentials(remote)));
+            QWidget* c = chip({text});
+            c->setMaximumWidth(450);
+            remotes->add(c);
+        }
+        layout->addWidget(remotes);
+    }
+    return card;
+}
+
+QWidget* Dashboard::tagsCard() {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    QFrame* card = ui::card();
+    card->setObjectName(QStringLiteral("tags-card"));
+    QVBoxLayout* layout = cardLayout(card);
+    layout->addWidget(cardHeader(
+        QStringLiteral("versionTags"),
+        {ui::button(localize(QStringLiteral("createTag"), loc), m_commands.createTag, idle, "text"),
+         ui::button(localize(QStringLiteral("pushTag"), loc), m_commands.publishTag, idle,
+                    "tonal")}));
+    if (snapshot.tags.isEmpty()) {
+        layout->addWidget(
+            ui::label(localize(QStringLiteral("noTagsYetCreateATagToMark"), loc), "muted"));
+        return card;
+    }
+    auto* flow = new FlowBox;
+    for (const GitTag& tag : snapshot.tags.mid(0, kTagChips)) {
+        QWidget* c = chip({ui::label(tag.name, "strong"), ui::label(tag.hash, "mono")});
+        c->setObjectName(QStringLiteral("tag-chip:") + tag.name);
+        flow->add(c);
+    }
+    layout->addWidget(flow);
+    if (snapshot.tags.size() > kTagChips) {
+        auto* more = ui::label(
+            localize(QStringLiteral("И ещё %1 тегов").arg(snapshot.tags.size() - kTagChips), loc),
+            "muted");
+        more->setObjectName(QStringLiteral("more-tags"));
+        layout->addWidget(more);
+    }
+    return card;
+}
+
+} // namespace corvant

@@ -1,0 +1,75 @@
+#include "shell/screens/KeyboardHelp.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/i18n/LocalizedText.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/KeyboardDialog.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+QList<ShortcutRow> applicationShortcutRows() {
+    return {
+        {QStringLiteral("Ctrl / ⌘ + O"), QStringLiteral("openRepositoryShortcut")},
+        {QStringLiteral("Ctrl / ⌘ + R"), QStringLiteral("refreshRepositoryShortcut")},
+        {QStringLiteral("Ctrl / ⌘ + M"), QStringLiteral("focusCommitShortcut")},
+        {QStringLiteral("Ctrl / ⌘ + Enter"), QStringLiteral("createCommit")},
+    };
+}
+
+KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
+    auto* dialog = new KeyboardDialog(QStringLiteral("keyboardShortcuts"), parent);
+    dialog->setObjectName(QStringLiteral("keyboard-help"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(style::spacingL);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(style::spacingXl);
+    grid->setVerticalSpacing(style::spacingM);
+    const QList<ShortcutRow> rows = applicationShortcutRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* keys = new QLabel(rows[i].shortcutText);
+        keys->setTextFormat(Qt::PlainText);
+        keys->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
+        auto* description = new LocalizedText(rows[i].descriptionText);
+        description->setObjectName(QStringLiteral("shortcut-") + rows[i].descriptionText);
+        grid->addWidget(keys, i, 0);
+        grid->addWidget(description, i, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+    if (tilingMode) {
+        const QLocale locale = dialog->locale();
+        auto* paragraph = new QLabel(setupText(
+            locale,
+            QStringLiteral("Ctrl + Page Up / Page Down — предыдущее и следующее окно. Сочетания "
+                           "меняются в настройках. Alt + стрелки — перемещение окна."),
+            QStringLiteral("Ctrl + Page Up / Page Down — попереднє та наступне вікно. Сполучення "
+                           "змінюються в налаштуваннях. Alt + стрілки — переміщення вікна."),
+            QStringLiteral("Ctrl + Page Up / Page Down — previous and next window. Configure "
+                           "shortcuts in settings. Alt + arrows — move the window.")));
+        paragraph->setObjectName(QStringLiteral("keyboard-help-tiling"));
+        paragraph->setTextFormat(Qt::PlainText);
+        paragraph->setWordWrap(true);
+        layout->addWidget(paragraph);
+    }
+    layout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    scroll->setMinimumSize(440, tilingMode ? 220 : 170);
+    dialog->setContent(scroll);
+    dialog->addCloseButton();
+    dialog->open();
+    return dialog;
+}
+
+} // namespace corvant

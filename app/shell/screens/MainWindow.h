@@ -1,0 +1,64 @@
+#pragma once
+
+#include "shell/flows/ShellCommands.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+namespace corvant {
+
+class AppController;
+class Dashboard;
+class Sidebar;
+class Welcome;
+
+// The program's one top-level window: a placeholder until start-up is done, then the sidebar
+// with the welcome screen or the dashboard. Everything shown is rendered from the controller.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(AppController* controller = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    AppController& controller() const { return *m_controller; }
+    // Re-renders now instead of on the next turn of the event loop.
+    void renderNow();
+
+    // Compact layout below 900 × the text scale: the sidebar moves into a drawer.
+    static bool isCompact(int width, double textScale);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildCommands();
+    void scheduleRender();
+    void render();
+    void installShortcuts();
+
+    AppController* m_controller;
+    ShellCommands m_commands;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_placeholder = nullptr;
+    QWidget* m_scaffold = nullptr;
+    QWidget* m_appBar = nullptr;
+    QToolButton* m_drawerButton = nullptr;
+    Sidebar* m_sidebar = nullptr;
+    QStackedWidget* m_content = nullptr;
+    Welcome* m_welcome = nullptr;
+    Dashboard* m_dashboard = nullptr;
+    bool m_renderPending = false;
+    bool m_drawerOpen = false;
+    bool m_renderedCompact = false;
+    bool m_themeApplied = false;
+    bool m_dark = false;
+};
+
+} // namespace corvant

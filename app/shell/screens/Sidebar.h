@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/flows/ShellCommands.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace corvant {
+
+class AppController;
+
+// The navigation column: logo, workspace commands, recent repositories, the current project
+// and settings.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
+    void render();
+    // Runs before the action of any tile (the drawer closes itself).
+    std::function<void()> onTileTapped;
+
+    // Name shown for a repository path: its last non-empty segment, else the whole path.
+    static QString repositoryName(const QString& path);
+
+private:
+    QWidget* tile(const QString& icon, const QString& text, bool verbatim, bool selected,
+                  const std::function<void()>& action, QWidget* trailing = nullptr);
+
+    AppController& m_controller;
+    const ShellCommands& m_commands;
+    QVBoxLayout* m_list = nullptr;
+    QVBoxLayout* m_bottom = nullptr;
+};
+
+} // namespace corvant

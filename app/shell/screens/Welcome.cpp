@@ -1,0 +1,86 @@
+#include "shell/screens/Welcome.h"
+
+#include "shell/state/AppController.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/Ui.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_commands(commands) {
+    setObjectName(QStringLiteral("welcome"));
+    m_column = ui::centredScrollPage(this, 590).column;
+    m_column->setContentsMargins(style::spacingM, style::spacingM, style::spacingM,
+                                 style::spacingM);
+    m_column->setSpacing(14);
+    render();
+}
+
+void Welcome::render() {
+    ui::clearLayout(m_column);
+    const QLocale loc = locale();
+    const bool busy = m_controller.busy();
+    m_column->addStretch();
+
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("welcome-icon"));
+    icon->setPixmap(icons::icon(u"account_tree", 64, Theme::colors().primary).pixmap(64));
+    icon->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(icon);
+    auto* title = ui::label(localize(QStringLiteral("gitMadeClearer"), loc), "display");
+    title->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(title);
+    auto* lead = ui::label(
+        localize(QStringLiteral("openALocalProjectAndManageBranchesChanges"), loc), "muted");
+    lead->setAlignment(Qt::AlignCenter);
+    lead->setWordWrap(true);
+    m_column->addWidget(lead);
+
+    QFrame* box = ui::card();
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(24, 22, 24, 22);
+    boxLayout->setSpacing(10);
+    boxLayout->addWidget(ui::label(localize(QStringLiteral("openALocalRepository"), loc), "title"));
+    auto* explain = ui::label(
+        localize(QStringLiteral("chooseTheProjectRootFolderCorvantWillCheck"), loc), "muted");
+    explain->setWordWrap(true);
+    boxLayout->addWidget(explain);
+    QPushButton* open = ui::button(
+        localize(busy ? QStringLiteral("connecting") : QStringLiteral("chooseRepositoryFolder"),
+                 loc),
+        m_commands.openFolder, !busy, "filled");
+    open->setObjectName(QStringLiteral("welcome-open"));
+    boxLayout->addWidget(open);
+    auto* row = new QHBoxLayout;
+    row->addWidget(ui::button(localize(QStringLiteral("cloneFromURL"), loc), m_commands.clone,
+                              !busy, "outlined"));
+    row->addWidget(ui::button(localize(QStringLiteral("createRepository"), loc),
+                              m_commands.createRepository, !busy, "text"));
+    row->addStretch();
+    boxLayout->addLayout(row);
+    m_column->addWidget(box);
+
+    if (!m_controller.statusMessage().isEmpty()) {
+        auto* status = ui::label(localize(m_controller.statusMessage(), loc),
+                                 m_controller.statusIsError() ? "error" : "muted");
+        status->setObjectName(QStringLiteral("welcome-status"));
+        status->setAlignment(Qt::AlignCenter);
+        status->setWordWrap(true);
+        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_column->addWidget(status);
+    }
+    auto* footer =
+        ui::label(localize(QStringLiteral("gitMustBeInstalledAndAvailableInPATH"), loc), "muted");
+    footer->setAlignment(Qt::AlignCenter);
+    m_column->addWidget(footer);
+    m_column->addStretch();
+}
+
+} // namespace corvant

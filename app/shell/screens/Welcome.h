@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/flows/ShellCommands.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace corvant {
+
+class AppController;
+
+// Shown while no repository is open: open a folder, clone or create one.
+class Welcome : public QWidget {
+    Q_OBJECT
+public:
+    Welcome(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
+    void render();
+
+private:
+    AppController& m_controller;
+    const ShellCommands& m_commands;
+    QVBoxLayout* m_column = nullptr;
+};
+
+} // namespace corvant

@@ -1,0 +1,502 @@
+#include "shell/state/AppController.h"
+
+#include "git/GitService.h"
+#include "shell/state/RecentRepositories.h"
+#include "ui/i18n/Localisation.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <QtConcurrent>
+
+namespace corvant {
+
+namespace {
+
+// Loading errors may carry a leading "Exception: "; the user never sees it.
+QString withoutExceptionPrefix(QString text) {
+    const QString prefix = QStringLiteral("Exception: ");
+    const qsizetype at = text.indexOf(prefix);
+    if (at >= 0)
+        text.remove(at, prefix.size());
+    return text;
+}
+
+} // namespace
+
+AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pickers> pickers,
+                             QObject* parent)
+    : QObject(parent)
+    , m_git(git ? std::move(git) : std::make_shared<GitService>())
+    , m_pickers(pickers ? std::move(pickers) : std::make_unique<NativePickers>()) {
+    applyLanguageFlags();
+}
+
+AppController::~AppController() = default;
+
+// ---- State -------------------------------------------------------------------------------------
+
+void AppController::changeState(const std::function<void()>& change) {
+    const QString previousMessage = m_statusMessage;
+    const bool previousIsError = m_statusIsError;
+    change();
+    if (m_statusIsError && !m_statusMessage.isEmpty() &&
+        (!previousIsError || previousMessage != m_statusMessage))
+        appendRecentError(m_statusMessage);
+    emit stateChanged();
+}
+
+void AppController::setStatus(const QString& message, bool isError) {
+    changeState([&] {
+        m_statusMessage = message;
+        m_statusIsError = isError;
+    });
+}
+
+QString AppController::localeCode() const {
+    const QString code = m_languagePreference
+                             ? *m_languagePreference
+                             : QLocale::languageToCode(QLocale::system().language());
+    if (code == QLatin1String("en"))
+        return QStringLiteral("en");
+    if (code == QLatin1String("uk"))
+        return QStringLiteral("uk");
+    return QStringLiteral("ru");
+}
+
+void AppController::applyLanguageFlags() {
+    const QString code = localeCode();
+    setActiveLanguage(code == QLatin1String("en"), code == QLatin1String("uk"));
+}
+
+QList<DeletedBranchEvent> AppController::deletedBranchesOfOpenRepository() const {
+    QList<DeletedBranchEvent> events;
+    if (!m_snapshot)
+        return events;
+    for (const DeletedBranchEvent& event : m_deletedBranches) {
+        if (event.repository == m_snapshot->path)
+            events << event;
+    }
+    return events;
+}
+
+// ---- Start-up ----------------------------------------------------------------------------------
+
+void AppController::initializeApp() {
+    restoreSettings();
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<GitResult>(
+        this, [git] { return git->checkGitInstallation(); },
+        [this](Outcome<GitResult> check) {
+            if (!check.ok() || check.value->exitCode != 0) {
+                changeState([&] { m_startupReady = true; });
+                setStatus(QStringLiteral("gitIsNotInstalledOrWasNotFound"), true);
+                return;
+            }
+            changeState([&] { m_startupReady = true; });
+            const QString last = m_pathText.trimmed();
+            if (!last.isEmpty())
+                openRepository(last, false, [this, last] { checkSshAccess(last); });
+        });
+}
+
+void AppController::checkSshAccess(const QString& path) {
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<std::optional<GitSshCheck>>(
+        this, [git, path] { return git->checkSshRemote(path); },
+        [this](Outcome<std::optional<GitSshCheck>> check) {
+            if (!check.ok() || !*check.value || (*check.value)->result.exitCode == 0)
+                return;
+            setStatus(QStringLiteral("Не удалось проверить SSH-доступ к ") + (*check.value)->host +
+                          QStringLiteral("."),
+                      true);
+            if (onSshCheckFailed)
+                onSshCheckFailed(**check.value);
+        });
+}
+
+void AppController::restoreSettings() {
+    const std::optional<SettingsData> data = SettingsFile::read();
+    if (!data)
+        return;
+    changeState([&] {
+        m_tilingMode = data->tilingMode;
+        m_settings.tilingAppearance = data->tilingAppearance;
+        m_settings.tilingLayout = data->tilingLayout;
+        m_settings.tilingShortcuts = data->tilingShortcuts;
+        m_darkOverride = data->darkOverride;
+        m_languagePreference = data->languagePreference;
+        applyLanguageFlags();
+        m_recent = data->recentRepositories;
+        m_deletedBranches = data->deletedBranches;
+    });
+    if (data->lastPath)
+        m_pathText = *data->lastPath;
+}
+
+SettingsData AppController::currentSettings() const {
+    SettingsData data;
+    data.darkOverride = m_darkOverride;
+    data.languagePreference = m_languagePreference;
+    data.tilingMode = m_tilingMode;
+    data.tilingAppearance = m_settings.tilingAppearance;
+    data.tilingLayout = m_settings.tilingLayout;
+    data.tilingShortcuts = m_settings.tilingShortcuts;
+    if (m_snapshot)
+        data.lastPath = m_snapshot->path;
+    data.recentRepositories = m_recent;
+    data.deletedBranches = m_deletedBranches;
+    return data;
+}
+
+QFuture<void> AppController::saveSettings() {
+    // Encoded now, so the write stores the state of this moment.
+    return m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()));
+}
+
+// ---- Repositories ------------------------------------------------------------------------------
+
+void AppController::loadSnapshot(const QString& path,
+                                 std::function<void(Outcome<RepositorySnapshot>)> done) {
+    const std::shared_ptr<GitService> git = m_git;
+    const QStringList extra = graphRevisionsForPath(path);
+    runInBackground<RepositorySnapshot>(
+        this, [git, path, extra] { return git->load(path, extra); }, std::move(done));
+}
+
+void AppController::openRepository(const QString& path, bool remember, std::function<void()> done) {
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || m_busy) {
+        if (done)
+            done();
+        return;
+    }
+    changeState([&] {
+        m_busy = true;
+        m_statusMessage = QStringLiteral("openingRepository");
+        m_statusIsError = false;
+    });
+    loadSnapshot(trimmed, [this, remember, done](Outcome<RepositorySnapshot> loaded) {
+        if (loaded.ok()) {
+            changeState([&] {
+                m_snapshot = std::move(*loaded.value);
+                m_pathText = m_snapshot->path;
+                if (remember)
+                    m_recent = RecentRepositories::remember(m_snapshot->path, m_recent);
+                m_statusMessage.clear();
+                m_statusIsError = false;
+            });
+            saveSettings();
+        } else {
+            setStatus(withoutExceptionPrefix(loaded.error), true);
+        }
+        changeState([&] { m_busy = false; });
+        if (done)
+            done();
+    });
+}
+
+void AppController::refresh(std::function<void()> done) {
+    if (!m_snapshot) {
+        if (done)
+            done();
+        return;
+    }
+    openRepository(m_snapshot->path, false, std::move(done));
+}
+
+void AppController::reloadCurrentRepository(bool isError, const QString& message,
+                                            std::function<void()> done) {
+    if (!m_snapshot) {
+        if (done)
+            done();
+        return;
+    }
+    loadSnapshot(m_snapshot->path, [this, isError, message,
+                                    done](Outcome<RepositorySnapshot> loaded) {
+        if (loaded.ok()) {
+            changeState([&] {
+                m_snapshot = std::move(*loaded.value);
+                m_pathText = m_snapshot->path;
+                m_statusMessage = message;
+                m_statusIsError = isError;
+            });
+            saveSettings();
+        } else {
+            setStatus(message + QStringLiteral("\nНе удалось обновить состояние репозитория: ") +
+                          loaded.error,
+                      true);
+        }
+        if (done)
+            done();
+    });
+}
+
+void AppController::pickRepository(QWidget* parent) {
+    if (m_busy)
+        return;
+    QString initial = m_snapshot ? m_snapshot->path : m_pathText.trimmed();
+    std::optional<QString> initialFolder;
+    if (!initial.isEmpty() && QFileInfo(initial).isDir())
+        initialFolder = initial;
+    QPointer<AppController> self(this);
+    m_pickers->chooseFolder(
+        parent, localize(QStringLiteral("chooseFolder")), initialFolder, [self](PickResult picked) {
+            if (!self)
+                return;
+            if (!picked.error.isEmpty()) {
+                self->setStatus(QStringLiteral("Не удалось открыть выбор папки: ") + picked.error,
+                                true);
+                return;
+            }
+            if (!picked.path)
+                return;
+            self->m_pathText = *picked.path;
+            self->openRepository(*picked.path, true);
+        });
+}
+
+void AppController::removeRecentRepository(const QString& path) {
+    changeState([&] { m_recent = RecentRepositories::remove(path, m_recent); });
+    saveSettings();
+}
+
+void AppController::addDeletedBranch(const DeletedBranchEvent& event) {
+    changeState([&] { m_deletedBranches << event; });
+}
+
+QStringList AppController::graphRevisionsForPath(const QString& path) const {
+    auto within = [](const QString& inner, const QString& outer) {
+        return inner.startsWith(outer + u'/') || inner.startsWith(outer + QDir::separator());
+    };
+    QStringList hashes;
+    QSet<QString> seen;
+    for (const DeletedBranchEvent& event : m_deletedBranches) {
+        const bool related = event.repository == path || within(path, event.repository) ||
+                             within(event.repository, path);
+        if (related && !seen.contains(event.hash)) {
+            seen.insert(event.hash);
+            hashes << event.hash;
+        }
+    }
+    return hashes;
+}
+
+// ---- Actions -----------------------------------------------------------------------------------
+
+bool AppController::runAction(const QString& progress, Operation operation, const QString& success,
+                              std::function<void(bool)> done) {
+    if (!m_snapshot || m_busy)
+        return false;
+    const QString repository = m_snapshot->path;
+    changeState([&] {
+        m_busy = true;
+        m_statusMessage = progress;
+        m_statusIsError = false;
+    });
+    runInBackground<GitResult>(
+        this, [operation = std::move(operation), repository] { return operation(repository); },
+        [this, success, done](Outcome<GitResult> outcome) {
+            auto finish = [this, done](bool ok) {
+                changeState([&] { m_busy = false; });
+                if (done)
+                    done(ok);
+            };
+            if (!outcome.ok()) {
+                setStatus(outcome.error, true);
+                finish(false);
+                return;
+            }
+            const GitResult& result = *outcome.value;
+            const bool ok = result.exitCode == 0;
+            QString message = success;
+            if (!ok) {
+                message = result.message();
+                if (message.isEmpty())
+                    message = QStringLiteral("theCommandFailed");
+            }
+            reloadCurrentRepository(!ok, message, [finish, ok] { finish(ok); });
+        });
+    return true;
+}
+
+void AppController::runGit(Operation operation, std::function<void(Outcome<GitResult>)> done) {
+    if (m_busy || !m_snapshot) {
+        GitResult refused;
+        refused.stdErr =
+            m_busy ? QStringLiteral("busy") : QStringLiteral("openAGitRepositoryFirst");
+        refused.exitCode = 1;
+        done(Outcome<GitResult>{refused, {}});
+        return;
+    }
+    const QString repository = m_snapshot->path;
+    changeState([&] { m_busy = true; });
+    runInBackground<GitResult>(
+        this, [operation = std::move(operation), repository] { return operation(repository); },
+        [this, done](Outcome<GitResult> outcome) {
+            changeState([&] { m_busy = false; });
+            done(std::move(outcome));
+        });
+}
+
+bool AppController::deleteBranchRecorded(const QString& branch, std::function<void(bool)> done) {
+    if (!m_snapshot || m_busy)
+        return false;
+    const QString repository = m_snapshot->path;
+    changeState([&] {
+        m_busy = true;
+        m_statusMessage = QStringLiteral("Удаляю ветку…");
+        m_statusIsError = false;
+    });
+    struct Deletion {
+        GitResult head;
+        std::optional<GitResult> deleted; // only when the head was read
+    };
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<Deletion>(
+        this,
+        [git, repository, branch] {
+            Deletion deletion;
+            deletion.head = git->branchHead(repository, branch);
+            if (deletion.head.exitCode == 0)
+                deletion.deleted = git->deleteBranch(repository, branch);
+            return deletion;
+        },
+        [this, repository, branch, done](Outcome<Deletion> outcome) {
+            auto finish = [this, done](bool ok) {
+                changeState([&] { m_busy = false; });
+                if (done)
+                    done(ok);
+            };
+            auto failureText = [](const GitResult& result) {
+                const QString message = result.message();
+                return message.isEmpty() ? QStringLiteral("theCommandFailed") : message;
+            };
+            if (!outcome.ok()) {
+                setStatus(outcome.error, true);
+                finish(false);
+                return;
+            }
+            const Deletion& deletion = *outcome.value;
+            if (deletion.head.exitCode != 0) {
+                setStatus(failureText(deletion.head), true);
+                finish(false);
+                return;
+            }
+            if (deletion.deleted->exitCode != 0) {
+                reloadCurrentRepository(true, failureText(*deletion.deleted),
+                                        [finish] { finish(false); });
+                return;
+            }
+            DeletedBranchEvent event;
+            event.repository = repository;
+            event.branch = branch;
+            event.hash = deletion.head.stdOut.trimmed();
+            event.deletedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+            addDeletedBranch(event);
+            saveSettings();
+            reloadCurrentRepository(false, QStringLiteral("branchDeletedEventAddedToTheGraph"),
+                                    [finish] { finish(true); });
+        });
+    return true;
+}
+
+bool AppController::commitDraft(const QString& message, std::function<void(bool)> done) {
+    const QString trimmed = message.trimmed();
+    if (trimmed.isEmpty() || m_busy || !m_snapshot || m_snapshot->hasConflicts() ||
+        m_snapshot->revertInProgress)
+        return false;
+    const bool anyStaged = std::any_of(m_snapshot->changes.cbegin(), m_snapshot->changes.cend(),
+                                       [](const GitChange& change) { return change.staged(); });
+    if (!anyStaged)
+        return false;
+    const std::shared_ptr<GitService> git = m_git;
+    return runAction(
+        QStringLiteral("creatingCommit"),
+        [git, trimmed](const QString& repository) { return git->commit(repository, trimmed); },
+        QStringLiteral("commitCreated"), std::move(done));
+}
+
+void AppController::commit(std::function<void(bool)> done) {
+    const QString message = m_commitText.text.trimmed();
+    QPointer<AppController> self(this);
+    const bool started = commitDraft(message, [self, message, done](bool ok) {
+        if (self && ok && self->m_commitText.text.trimmed() == message) {
+            self->m_commitText.text.clear();
+            emit self->stateChanged();
+        }
+        if (done)
+            done(ok);
+    });
+    if (!started && done)
+        done(false);
+}
+
+void AppController::toggleFileStage(const GitChange& change, bool stage) {
+    if (m_busy)
+        return;
+    if (stage && change.conflicted()) {
+        if (openConflictResolver)
+            openConflictResolver(change);
+        else
+            setStatus(QStringLiteral("resolveConflictsFirst"), true);
+        return;
+    }
+    const std::shared_ptr<GitService> git = m_git;
+    const QString file = change.path;
+    if (stage) {
+        runAction(
+            QStringLiteral("Добавляю ") + file + QStringLiteral(" в индекс…"),
+            [git, file](const QString& repository) { return git->stageFile(repository, file); },
+            QStringLiteral("fileStaged"));
+    } else {
+        runAction(
+            QStringLiteral("Убираю ") + file + QStringLiteral(" из индекса…"),
+            [git, file](const QString& repository) { return git->unstageFile(repository, file); },
+            QStringLiteral("fileUnstaged"));
+    }
+}
+
+// ---- Errors ------------------------------------------------------------------------------------
+
+void AppController::appendRecentError(const QString& message) {
+    m_errorLog.append(message);
+}
+
+void AppController::reportToolError(const QString& message) {
+    changeState([&] { appendRecentError(message); });
+}
+
+void AppController::markErrorsRead() {
+    changeState([&] { m_errorLog.markRead(); });
+}
+
+// ---- Preferences -------------------------------------------------------------------------------
+
+void AppController::setThemePreference(std::optional<bool> darkOverride) {
+    changeState([&] { m_darkOverride = darkOverride; });
+    saveSettings();
+}
+
+void AppController::setLanguagePreference(std::optional<QString> language) {
+    changeState([&] {
+        m_languagePreference = std::move(language);
+        applyLanguageFlags();
+    });
+    saveSettings();
+}
+
+void AppController::setTilingMode(bool on) {
+    changeState([&] { m_tilingMode = on; });
+    saveSettings();
+}
+
+void AppController::systemLocaleChanged() {
+    if (m_languagePreference)
+        return;
+    changeState([&] { applyLanguageFlags(); });
+}
+
+} // namespace corvant

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "git/DeletedBranchEvent.h"
+#include "git/GitResult.h"
+#include "git/GitSshCheck.h"
+#include "git/RepositorySnapshot.h"
+#include "shell/state/ErrorLog.h"
+#include "shell/state/SettingsFile.h"
+#include "shell/state/SettingsWriter.h"
+#include "ui/async/Async.h"
+#include "ui/widgets/Pickers.h"
+
+#include <QFuture>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace corvant {
+
+class GitService;
+
+// Text that must outlive the views that edit it: the commit message.
+struct CommitDraftText {
+    QString text;
+};
+
+// The application's state and the operations on it; lives as long as the window. Views render
+// from it and call its operations; git work runs on background threads and its continuation
+// comes back here only while this object exists.
+class AppController : public QObject {
+    Q_OBJECT
+
+public:
+    using Operation = std::function<GitResult(const QString& repository)>;
+
+    explicit AppController(std::shared_ptr<GitService> git = {},
+                           std::unique_ptr<Pickers> pickers = {}, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // ---- State ---------------------------------------------------------------------------------
+    GitService& git() const { return *m_git; }
+    std::shared_ptr<GitService> gitShared() const { return m_git; }
+    const std::optional<RepositorySnapshot>& snapshot() const { return m_snapshot; }
+    bool busy() const { return m_busy; }
+    bool startupReady() const { return m_startupReady; }
+    const QString& statusMessage() const { return m_statusMessage; }
+    bool statusIsError() const { return m_statusIsError; }
+    const QString& pathText() const { return m_pathText; }
+    void setPathText(const QString& text) { m_pathText = text; }
+    CommitDraftText& commitText() { return m_commitText; }
+    const QStringList& recentRepositories() const { return m_recent; }
+    const QList<DeletedBranchEvent>& deletedBranches() const { return m_deletedBranches; }
+    const ErrorLog& errorLog() const { return m_errorLog; }
+    std::optional<bool> darkOverride() const { return m_darkOverride; }
+    std::optional<QString> languagePreference() const { return m_languagePreference; }
+    bool tilingMode() const { return m_tilingMode; }
+    const TilingAppearance& tilingAppearance() const { return m_settings.tilingAppearance; }
+    const TilingLayout& tilingLayout() const { return m_settings.tilingLayout; }
+    const TilingShortcuts& tilingShortcuts() const { return m_settings.tilingShortcuts; }
+
+    // Language code in effect: the preference, else the system locale's; "en", "uk" or "ru".
+    QString localeCode() const;
+    // Deleted-branch events of the open repository (exact path).
+    QList<DeletedBranchEvent> deletedBranchesOfOpenRepository() const;
+
+    // ---- Start-up ------------------------------------------------------------------------------
+    // Restores the settings, checks git, marks start-up done and reopens the last repository.
+    void initializeApp();
+    void restoreSettings();
+    // Tests SSH access to the repository's SSH remote, if it has one; a failure goes to the
+    // status line and to `onSshCheckFailed` (the set-up guide).
+    void checkSshAccess(const QString& path);
+    std::function<void(const GitSshCheck&)> onSshCheckFailed;
+    // Chains a write of the current state after the pending ones; the future finishes with it.
+    QFuture<void> saveSettings();
+
+    // ---- Repositories --------------------------------------------------------------------------
+    void openRepository(const QString& path, bool remember = true, std::function<void()> done = {});
+    void refresh(std::function<void()> done = {});
+    void reloadCurrentRepository(bool isError, const QString& message,
+                                 std::function<void()> done = {});
+    // The folder picker, then openRepository.
+    void pickRepository(QWidget* parent);
+    void removeRecentRepository(const QString& path);
+    void addDeletedBranch(const DeletedBranchEvent& event);
+    QStringList graphRevisionsForPath(const QString& path) const;
+
+    // ---- Actions -------------------------------------------------------------------------------
+    // Runs a repository operation under the busy flag with progress and result in the status
+    // line, then reloads. Returns false at once (and never calls `done`) when no repository is
+    // open or another operation runs; `done` receives whether git succeeded.
+    bool runAction(const QString& progress, Operation operation,
+                   const QString& success = QStringLiteral("done"),
+                   std::function<void(bool)> done = {});
+    // Runs git under the busy flag without touching the status line or the snapshot. While busy,
+    // `done` gets at once a result with stderr "busy" and exit code 1.
+    void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
+
+    // Deletes a local branch under the busy flag and records its head as a deleted-branch event
+    // (saved with the settings), so the graph keeps showing its commits. Returns false at once
+    // when no repository is open or another operation runs; `done` receives whether the branch
+    // was deleted.
+    bool deleteBranchRecorded(const QString& branch, std::function<void(bool)> done = {});
+
+    bool commitDraft(const QString& message, std::function<void(bool)> done = {});
+    void commit(std::function<void(bool)> done = {});
+    // Stages or unstages one file; an unmerged file goes to the conflict resolver instead.
+    void toggleFileStage(const GitChange& change, bool stage);
+    // Opens the conflict resolver for an unmerged file; set by the view layer.
+    std::function<void(const GitChange&)> openConflictResolver;
+
+    // ---- Errors --------------------------------------------------------------------------------
+    void appendRecentError(const QString& message);
+    // Sets the status line (an error is logged once, like every status error).
+    void showStatus(const QString& message, bool isError) { setStatus(message, isError); }
+    void reportToolError(const QString& message);
+    void markErrorsRead();
+
+    // ---- Preferences ---------------------------------------------------------------------------
+    void setThemePreference(std::optional<bool> darkOverride);
+    void setLanguagePreference(std::optional<QString> language);
+    void setTilingMode(bool on);
+    // The system locale changed.
+    void systemLocaleChanged();
+
+signals:
+    void stateChanged();
+
+private:
+    // Every state change goes through here: a new error left in the status line is logged once.
+    void changeState(const std::function<void()>& change);
+    void setStatus(const QString& message, bool isError);
+    void applyLanguageFlags();
+    SettingsData currentSettings() const;
+    void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
+
+    std::shared_ptr<GitService> m_git;
+    std::unique_ptr<Pickers> m_pickers;
+    QString m_pathText;
+    CommitDraftText m_commitText;
+    QList<DeletedBranchEvent> m_deletedBranches;
+    QStringList m_recent;
+    std::optional<RepositorySnapshot> m_snapshot;
+    std::optional<bool> m_darkOverride;
+    std::optional<QString> m_languagePreference;
+    bool m_busy = false;
+    bool m_tilingMode = false;
+    SettingsData m_settings; // holds the tiling values
+    bool m_startupReady = false;
+    QString m_statusMessage;
+    bool m_statusIsError = false;
+    ErrorLog m_errorLog;
+    SettingsWriter m_settingsWriter;
+};
+
+} // namespace corvant

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "git/DeletedBranchEvent.h"
+#include "tiling/model/TilingAppearance.h"
+#include "tiling/model/TilingLayout.h"
+#include "tiling/model/TilingShortcuts.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvant {
+
+// Everything the settings file holds.
+struct SettingsData {
+    std::optional<bool> darkOverride;          // none: follow the system
+    std::optional<QString> languagePreference; // "en", "ru", "uk"; none: system locale
+    bool tilingMode = false;
+    TilingAppearance tilingAppearance = TilingAppearance::fromJson(QJsonValue());
+    TilingLayout tilingLayout = TilingLayout::fromJson(QJsonValue());
+    TilingShortcuts tilingShortcuts = TilingShortcuts::fromJson(QJsonValue());
+    std::optional<QString> lastPath; // restore: a non-empty string or none
+    QStringList recentRepositories;
+    QList<DeletedBranchEvent> deletedBranches;
+
+    friend bool operator==(const SettingsData&, const SettingsData&) = default;
+};
+
+namespace SettingsFile {
+
+// The settings folder: CORVANT_SETTINGS_DIR verbatim, else <home>/.corvant, where home is HOME,
+// else USERPROFILE, else the current folder. Not created here.
+QString folder();
+// folder()/settings.json; creates the folder when it is missing.
+QString path();
+
+// Reads the file's text. nullopt when the restore must end silently and change nothing: not
+// JSON, not an object, or a member of the wrong type. The recent list comes back passed through
+// RecentRepositories::unique, with "lastPath" in front only when the file has no recent list.
+std::optional<SettingsData> parse(const QByteArray& text);
+
+// Compact JSON with the keys in their written order.
+QByteArray encode(const SettingsData& data);
+
+// Reads the settings file; nullopt when it is missing or unusable.
+std::optional<SettingsData> read();
+
+// Writes the text through "settings.json.tmp" and a rename. Empty text on success, else why not.
+QString write(const QByteArray& text);
+
+} // namespace SettingsFile
+
+} // namespace corvant

@@ -1,0 +1,101 @@
+#include "ui/theme/Icons.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+
+// Resources of a static library are registered by hand.
+static void registerAssets() {
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace corvant::icons {
+
+namespace {
+
+struct Glyph {
+    const char16_t* name;
+    char16_t code;
+};
+
+constexpr Glyph glyphs[] = {
+    {u"account_tree", 0xe97a},   {u"add", 0xe145},
+    {u"archive", 0xe149},        {u"arrow_downward", 0xe5db},
+    {u"arrow_upward", 0xe5d8},   {u"call_merge", 0xe0b3},
+    {u"call_split", 0xe0b6},     {u"check", 0xe5ca},
+    {u"check_circle", 0xe86c},   {u"close", 0xe5cd},
+    {u"cloud_download", 0xe2c0}, {u"cloud_upload", 0xe2c3},
+    {u"commit", 0xeaf5},         {u"content_copy", 0xe14d},
+    {u"delete", 0xe872},         {u"description", 0xe873},
+    {u"edit", 0xe3c9},           {u"error", 0xe000},
+    {u"error_outline", 0xe001},  {u"folder", 0xe2c7},
+    {u"folder_open", 0xe2c8},    {u"history", 0xe889},
+    {u"info", 0xe88e},           {u"keyboard", 0xe312},
+    {u"label", 0xe892},          {u"local_offer", 0xe54e},
+    {u"merge_type", 0xe252},     {u"more_vert", 0xe5d4},
+    {u"refresh", 0xe5d5},        {u"remove", 0xe15b},
+    {u"restore", 0xe8b3},        {u"search", 0xe8b6},
+    {u"settings", 0xe8b8},       {u"sync", 0xe627},
+    {u"undo", 0xe166},           {u"unarchive", 0xe169},
+    {u"visibility", 0xe8f4},     {u"warning", 0xe002},
+};
+
+QString loadedFamily() {
+    static const QString family = [] {
+        registerAssets();
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/corvant/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+} // namespace
+
+bool available() {
+    return !loadedFamily().isEmpty();
+}
+
+QFont font(int pixelSize) {
+    QFont result(loadedFamily());
+    result.setPixelSize(pixelSize);
+    result.setStyleStrategy(QFont::NoFontMerging);
+    return result;
+}
+
+char16_t codepoint(QStringView name) {
+    for (const Glyph& glyph : glyphs) {
+        if (name == QStringView(glyph.name))
+            return glyph.code;
+    }
+    return 0;
+}
+
+QPixmap pixmap(QStringView name, int pixelSize, const QColor& color, qreal devicePixelRatio) {
+    QPixmap result(QSize(pixelSize, pixelSize) * devicePixelRatio);
+    result.setDevicePixelRatio(devicePixelRatio);
+    result.fill(Qt::transparent);
+    const char16_t code = codepoint(name);
+    if (code == 0 || !available())
+        return result;
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font(pixelSize));
+    painter.setPen(color);
+    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, QString(QChar(code)));
+    return result;
+}
+
+QIcon icon(QStringView name, int pixelSize, const QColor& color) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QIcon result;
+    result.addPixmap(pixmap(name, pixelSize, color, ratio));
+    QColor disabled = color;
+    disabled.setAlphaF(0.38f);
+    result.addPixmap(pixmap(name, pixelSize, disabled, ratio), QIcon::Disabled);
+    return result;
+}
+
+} // namespace corvant::icons
