@@ -1,6 +1,7 @@
+#include "CorvantVersion.h"
 #include "platform/Display.h"
-#include "shell/AppController.h"
-#include "shell/MainWindow.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
 
 #include <QApplication>
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvant"));
-    QApplication::setApplicationVersion(QStringLiteral("0.6.0"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVANT_VERSION));
 
     corvant::MainWindow window;
     window.resize(1280, 720);

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-image-formats-plugins qt6-translations-l10n
     fonts-dejavu-core fonts-material-design-icons-iconfont
+    python3 clang-format
     "$@"
 )
 
