@@ -62,8 +62,7 @@ void whenReady(QObject* guard, QFuture<T> future, std::function<void(Outcome<T>)
 // Runs `job` on a background thread and hands its outcome to `done` on the thread of `guard`,
 // unless `guard` is destroyed first. `job` must not touch `guard`.
 template <typename T>
-void runInBackground(QObject* guard, std::function<T()> job,
-                     std::function<void(Outcome<T>)> done) {
+void runInBackground(QObject* guard, std::function<T()> job, std::function<void(Outcome<T>)> done) {
     whenReady<T>(guard, QtConcurrent::run(backgroundPool(), std::move(job)), std::move(done));
 }
 

@@ -20,5 +20,4 @@ using PatchLoader = std::function<QFuture<GitPatch>()>;
 // sees the failure and nothing escapes unobserved.
 QFuture<GitPatch> observePatch(const PatchLoader& loader);
 
-
 } // namespace corvant

@@ -92,20 +92,19 @@ void CommitHistoryDialog::loadMore() {
     m_loading = true;
     const qint64 offset = m_commits.size();
     render();
-    m_load.run<QList<GitCommit>>(
-        [loader = m_loader, offset] { return loader(offset, pageSize); },
-        [this](Outcome<QList<GitCommit>> page) {
-            if (page.ok()) {
-                m_commits += *page.value;
-                m_hasMore = page.value->size() == pageSize;
-                m_error.clear();
-            } else {
-                m_error = page.error;
-            }
-            m_loading = false;
-            render();
-            emit pageLoaded();
-        });
+    m_load.run<QList<GitCommit>>([loader = m_loader, offset] { return loader(offset, pageSize); },
+                                 [this](Outcome<QList<GitCommit>> page) {
+                                     if (page.ok()) {
+                                         m_commits += *page.value;
+                                         m_hasMore = page.value->size() == pageSize;
+                                         m_error.clear();
+                                     } else {
+                                         m_error = page.error;
+                                     }
+                                     m_loading = false;
+                                     render();
+                                     emit pageLoaded();
+                                 });
 }
 
 void CommitHistoryDialog::resizeEvent(QResizeEvent* event) {

@@ -125,19 +125,18 @@ void StashDialog::reload() {
     render();
     const std::shared_ptr<const GitService> git = m_git;
     const QString repository = m_repository;
-    m_load.run<QList<GitStash>>(
-        [git, repository] { return git->loadStashes(repository); },
-        [this](Outcome<QList<GitStash>> outcome) {
-            m_loading = false;
-            if (outcome.ok()) {
-                m_entries = *outcome.value;
-                m_loaded = true;
-            } else {
-                m_error = shownError(outcome.error);
-            }
-            render();
-            emit listLoaded();
-        });
+    m_load.run<QList<GitStash>>([git, repository] { return git->loadStashes(repository); },
+                                [this](Outcome<QList<GitStash>> outcome) {
+                                    m_loading = false;
+                                    if (outcome.ok()) {
+                                        m_entries = *outcome.value;
+                                        m_loaded = true;
+                                    } else {
+                                        m_error = shownError(outcome.error);
+                                    }
+                                    render();
+                                    emit listLoaded();
+                                });
 }
 
 void StashDialog::save() {
