@@ -12,6 +12,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ConfirmFeatureAction.h"
 #include "ui/widgets/KeyboardDialog.h"
+#include "views/diff/FileDiffDialog.h"
 #include "views/history/CommitDetailsDialog.h"
 #include "views/history/CommitHistoryDialog.h"
 #include "views/stash/StashDialog.h"
@@ -353,6 +354,37 @@ StashDialog* showStashDialog(AppController& controller, QWidget* parent) {
         new StashDialog(controller.gitShared(), controller.snapshot()->path, runner, {}, parent);
     dialog->open();
     return dialog;
+}
+
+void checkout(AppController& controller, const QString& branch) {
+    const std::shared_ptr<GitService> git = controller.gitShared();
+    controller.runAction(
+        QStringLiteral("switchingBranch"),
+        [git, branch](const QString& repository) { return git->checkout(repository, branch); },
+        QStringLiteral("branchSwitched"));
+}
+
+void openDiff(AppController& controller, QWidget* parent, const GitChange& change) {
+    if (change.conflicted()) {
+        controller.toggleFileStage(change, true);
+        return;
+    }
+    if (!controller.snapshot() || controller.busy() || !parent)
+        return;
+    const std::shared_ptr<GitService> git = controller.gitShared();
+    const QString repository = controller.snapshot()->path;
+    QPointer<AppController> self(&controller);
+    runInBackground<GitFileDiff>(
+        parent, [git, repository, change] { return git->diffFile(repository, change); },
+        [self, parent, change](Outcome<GitFileDiff> diff) {
+            if (!self)
+                return;
+            if (!diff.ok()) {
+                self->showStatus(QStringLiteral("Не удалось открыть diff: ") + diff.error, true);
+                return;
+            }
+            (new FileDiffDialog(change.path, *diff.value, parent))->open();
+        });
 }
 
 void push(AppController& controller, QWidget* parent) {

@@ -23,6 +23,10 @@ class StashDialog;
 
 namespace flows {
 
+// Switches to another local branch.
+void checkout(AppController& controller, const QString& branch);
+// Opens the diff of a changed file; a conflicted file goes to the conflict resolver instead.
+void openDiff(AppController& controller, QWidget* parent, const GitChange& change);
 // Merges another local branch into the current one.
 KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent);
 // Creates a branch from HEAD and switches to it.

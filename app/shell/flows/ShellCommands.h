@@ -43,6 +43,10 @@ struct ShellCommands {
     std::function<void(const GitChange&)> openDiff;
     std::function<void(const QString&)> checkout;
     std::function<void(const QString&)> deleteBranch;
+
+    // Window.
+    std::function<void()> focusCommitMessage;
+    std::function<void()> help;
 };
 
 } // namespace corvant

@@ -1,4 +1,6 @@
 #include "shell/screens/KeyboardHelp.h"
+
+#include "shell/flows/CommandTable.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
@@ -12,12 +14,12 @@
 namespace corvant {
 
 QList<ShortcutRow> applicationShortcutRows() {
-    return {
-        {QStringLiteral("Ctrl / ⌘ + O"), QStringLiteral("openRepositoryShortcut")},
-        {QStringLiteral("Ctrl / ⌘ + R"), QStringLiteral("refreshRepositoryShortcut")},
-        {QStringLiteral("Ctrl / ⌘ + M"), QStringLiteral("focusCommitShortcut")},
-        {QStringLiteral("Ctrl / ⌘ + Enter"), QStringLiteral("createCommit")},
-    };
+    QList<ShortcutRow> rows;
+    for (const flows::Command& command : flows::commands()) {
+        if (!command.shortcutText.isEmpty())
+            rows.append({command.shortcutText, command.titleKey});
+    }
+    return rows;
 }
 
 KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
