@@ -15,7 +15,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QTextDocument>
 #include <QToolButton>
@@ -322,6 +325,52 @@ private slots:
         settle();
         QVERIFY(!child(window, QStringLiteral("error-log-badge")));
         dialog->close();
+    }
+
+    void repaintsKeepTheScrollPositionAndWhatDidNotChange() {
+        test::RepoFixture repo;
+        for (int i = 0; i < 30; ++i)
+            repo.write(QStringLiteral("file%1.txt").arg(i), "one\n");
+        repo.commit(QStringLiteral("base"));
+        for (int i = 0; i < 30; ++i)
+            repo.write(QStringLiteral("file%1.txt").arg(i), "two\n");
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        window.resize(1200, 480);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return !controller->busy(); }, 30000));
+        QVERIFY(open(*controller, repo.path()));
+        window.renderNow();
+        settle();
+        QTest::qWait(50); // the first layout of the shown page
+        auto* dashboard = window.findChild<Dashboard*>();
+        QVERIFY(dashboard && dashboard->isVisible());
+        auto* scroll = child<QScrollArea>(*dashboard, QStringLiteral("centred-scroll-page"));
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 100, qPrintable(QString::number(bar->maximum())));
+        bar->setValue(bar->maximum() * 2 / 3);
+        const int before = bar->value();
+
+        // A new status message repaints the status line only.
+        QPointer<QWidget> summary = child(window, QStringLiteral("summary-branch"));
+        QVERIFY(summary);
+        controller->showStatus(QStringLiteral("done"), false);
+        QTRY_VERIFY(child(window, QStringLiteral("status-line")));
+        settle();
+        QVERIFY(summary);
+        QCOMPARE(bar->value(), before);
+
+        // A refresh rebuilds the page; the view stays where it was.
+        bool refreshed = false;
+        controller->refresh([&] { refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller->busy(), 30000);
+        QTest::qWait(20);
+        settle();
+        QVERIFY(!summary);
+        QCOMPARE(bar->value(), before);
     }
 
     void toolTipsShowTextAsItIs_data() {

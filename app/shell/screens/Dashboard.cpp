@@ -1,6 +1,7 @@
 #include "shell/screens/Dashboard.h"
 
 #include "git/GitService.h"
+#include "shell/flows/CommandTable.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Icons.h"
@@ -10,10 +11,12 @@
 #include "ui/widgets/Ui.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +61,10 @@ Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, Q
     m_commitField->setObjectName(QStringLiteral("commit-message"));
     connect(m_commitField, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_controller.commitText().text = text; });
+    m_statusSlot = new QWidget;
+    m_statusSlot->setObjectName(QStringLiteral("status-slot"));
+    auto* slotLayout = new QVBoxLayout(m_statusSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
     connect(m_commitField, &QLineEdit::returnPressed, this, [this] {
         if (canCommit() && m_commands.commit)
             m_commands.commit();
@@ -69,14 +76,28 @@ Dashboard::~Dashboard() {
     // Between renders, and whenever the changes card is not shown, the field has no parent.
     if (!m_commitField->parent())
         delete m_commitField;
+    if (!m_statusSlot->parent())
+        delete m_statusSlot;
+}
+
+void Dashboard::syncCommitField() {
+    if (m_commitField->text() != m_controller.commitText().text)
+        m_commitField->setText(m_controller.commitText().text);
+}
+
+void Dashboard::renderStatus() {
+    if (!m_controller.snapshot())
+        return;
+    ui::clearLayout(m_statusSlot->layout());
+    QWidget* status = statusLine();
+    if (status)
+        m_statusSlot->layout()->addWidget(status);
+    // Hidden, the slot takes no room and no spacing, as if it were not there.
+    m_statusSlot->setVisible(status != nullptr);
 }
 
 bool Dashboard::canCommit() const {
-    const auto& snapshot = m_controller.snapshot();
-    if (!snapshot || m_controller.busy() || snapshot->hasConflicts() || snapshot->revertInProgress)
-        return false;
-    return std::any_of(snapshot->changes.cbegin(), snapshot->changes.cend(),
-                       [](const GitChange& change) { return change.staged(); });
+    return flows::canCommit(m_controller);
 }
 
 void Dashboard::focusCommitField() {
@@ -104,15 +125,19 @@ void Dashboard::render() {
     // The field outlives the rebuild; so do its focus and cursor.
     const bool fieldFocused = window()->focusWidget() == m_commitField;
     const int cursor = m_commitField->cursorPosition();
+    // The rebuilt page is about as tall as before: the view stays where the user left it.
+    QScrollBar* scrollBar = m_scroll->verticalScrollBar();
+    const int scrolled = scrollBar->value();
     m_commitField->setParent(nullptr);
+    m_statusSlot->setParent(nullptr);
     ui::clearLayout(m_page);
 
     m_page->addWidget(header());
     if (QWidget* banner = banners())
         m_page->addWidget(banner);
     m_page->addWidget(summary());
-    if (QWidget* status = statusLine())
-        m_page->addWidget(status);
+    m_page->addWidget(m_statusSlot);
+    renderStatus();
     QWidget* changes = changesCard();
     QWidget* activity = activityCard();
     if (width() >= 850) {
@@ -128,6 +153,11 @@ void Dashboard::render() {
     m_page->addWidget(branchesCard());
     m_page->addWidget(tagsCard());
     m_page->addStretch();
+    // Lay the new page out now, so the scroll range is the new one before the value returns.
+    ui::showLaidOutWidgets(m_page);
+    m_page->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scrollBar->setValue(scrolled);
     if (fieldFocused && m_commitField->parent()) {
         m_commitField->setFocus(Qt::OtherFocusReason);
         m_commitField->setCursorPosition(cursor);

@@ -14,14 +14,19 @@ namespace corvant {
 class AppController;
 
 // The open repository in classic mode: header, banners, summary, status line and the cards for
-// changes, recent commits, branches and tags. Rebuilt from the controller on every change; only
-// the commit message field persists (its text lives in the controller).
+// changes, recent commits, branches and tags. Rebuilt from the controller when the repository or
+// the busy flag changes, keeping the scroll position; the status line is rebuilt on its own. The
+// commit message field persists (its text lives in the controller).
 class Dashboard : public QWidget {
     Q_OBJECT
 public:
     Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     ~Dashboard() override;
     void render();
+    // Rebuilds only the status line.
+    void renderStatus();
+    // Shows the controller's commit message when something other than typing replaced it.
+    void syncCommitField();
     QLineEdit* commitField() const { return m_commitField; }
     // Focuses the commit message field and, after the frame, scrolls it into view.
     void focusCommitField();
@@ -49,6 +54,7 @@ private:
     QVBoxLayout* m_page = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLineEdit* m_commitField = nullptr;
+    QWidget* m_statusSlot = nullptr; // holds the status line; outlives rebuilds like the field
     int m_renderedWidthClass = -1;
 };
 

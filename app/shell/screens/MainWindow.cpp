@@ -1,20 +1,16 @@
 #include "shell/screens/MainWindow.h"
 
-#include "git/GitService.h"
 #include "platform/Display.h"
-#include "shell/flows/CommandFlows.h"
+#include "shell/flows/CommandTable.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/ErrorLogDialog.h"
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/Sidebar.h"
 #include "shell/screens/Welcome.h"
 #include "shell/state/AppController.h"
-#include "ui/async/Async.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Ui.h"
-#include "views/diff/FileDiffDialog.h"
-#include "views/graph/BranchGraphDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,7 +83,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     m_drawerButton->setProperty("kind", QStringLiteral("icon"));
     connect(m_drawerButton, &QToolButton::clicked, this, [this] {
         m_drawerOpen = !m_drawerOpen;
-        render();
+        render(SidebarPart);
     });
     barLayout->addWidget(m_drawerButton);
     barLayout->addWidget(ui::label(QStringLiteral("Corvant"), "title"));
@@ -103,7 +99,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
         if (!m_drawerOpen)
             return;
         m_drawerOpen = false;
-        scheduleRender();
+        scheduleRender(SidebarPart);
     };
     bodyLayout->addWidget(m_sidebar);
     m_content = new QStackedWidget(body);
@@ -118,7 +114,19 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
 
     installShortcuts();
     QCoreApplication::instance()->installEventFilter(this);
-    connect(m_controller, &AppController::stateChanged, this, &MainWindow::scheduleRender);
+    // Each change repaints only what shows it.
+    const auto schedule = [this](int parts) { return [this, parts] { scheduleRender(parts); }; };
+    connect(m_controller, &AppController::snapshotChanged, this,
+            schedule(SidebarPart | ContentPart));
+    connect(m_controller, &AppController::busyChanged, this, schedule(SidebarPart | ContentPart));
+    connect(m_controller, &AppController::statusChanged, this, schedule(StatusPart));
+    connect(m_controller, &AppController::errorLogChanged, this,
+            schedule(SidebarPart | StatusPart));
+    connect(m_controller, &AppController::repositoriesChanged, this,
+            schedule(SidebarPart | ContentPart));
+    connect(m_controller, &AppController::preferencesChanged, this, schedule(Everything));
+    connect(m_controller, &AppController::commitTextChanged, m_dashboard,
+            &Dashboard::syncCommitField);
     render();
 }
 
@@ -129,130 +137,44 @@ bool MainWindow::isCompact(int width, double textScale) {
 }
 
 void MainWindow::buildCommands() {
-    AppController* c = m_controller;
-    const std::shared_ptr<GitService> git = c->gitShared();
-    m_commands.openFolder = [this, c] { c->pickRepository(this); };
-    m_commands.openRecent = [c](const QString& path) { c->openRepository(path, true); };
-    m_commands.removeRecent = [c](const QString& path) { c->removeRecentRepository(path); };
-    m_commands.refresh = [c] { c->refresh(); };
-    m_commands.commit = [c] { c->commit(); };
-    m_commands.toggleStage = [c](const GitChange& change, bool stage) {
-        c->toggleFileStage(change, stage);
+    m_commands = flows::bindCommands(*m_controller, this);
+    // What only the window can do.
+    m_commands.focusCommitMessage = [this] {
+        renderNow();
+        m_dashboard->focusCommitField();
     };
-    m_commands.stageAll = [c, git] {
-        c->runAction(
-            QStringLiteral("stagingChanges"),
-            [git](const QString& repository) { return git->stageAll(repository); },
-            QStringLiteral("changesStaged"));
-    };
-    m_commands.unstageAll = [c, git] {
-        c->runAction(
-            QStringLiteral("unstagingChanges"),
-            [git](const QString& repository) { return git->unstageAll(repository); },
-            QStringLiteral("indexCleared"));
-    };
-    m_commands.checkout = [c, git](const QString& name) {
-        c->runAction(
-            QStringLiteral("switchingBranch"),
-            [git, name](const QString& repository) { return git->checkout(repository, name); },
-            QStringLiteral("branchSwitched"));
-    };
-    m_commands.fetch = [c, git] {
-        c->runAction(
-            QStringLiteral("fetchingUpdates"),
-            [git](const QString& repository) { return git->fetch(repository); },
-            QStringLiteral("updatesFetched"));
-    };
-    m_commands.pull = [c, git] {
-        c->runAction(
-            QStringLiteral("pullingChanges"),
-            [git](const QString& repository) { return git->pull(repository); },
-            QStringLiteral("branchUpdated"));
-    };
-    m_commands.graph = [this, c] {
-        if (!c->snapshot())
-            return;
-        (new BranchGraphDialog(*c->snapshot(), c->deletedBranches(), this))->open();
-    };
-    m_commands.openDiff = [this, c, git](const GitChange& change) {
-        if (change.conflicted()) {
-            c->toggleFileStage(change, true);
-            return;
-        }
-        if (!c->snapshot() || c->busy())
-            return;
-        const QString repository = c->snapshot()->path;
-        runInBackground<GitFileDiff>(
-            this, [git, repository, change] { return git->diffFile(repository, change); },
-            [this, c, change](Outcome<GitFileDiff> diff) {
-                if (!diff.ok()) {
-                    c->showStatus(QStringLiteral("Не удалось открыть diff: ") + diff.error, true);
-                    return;
-                }
-                (new FileDiffDialog(change.path, *diff.value, this))->open();
-            });
-    };
-    m_commands.completeMerge = [this, c, git] {
-        const QLocale loc = locale();
-        c->runAction(
-            setupText(loc, QStringLiteral("Завершаю слияние…"), QStringLiteral("Завершую злиття…"),
-                      QStringLiteral("Completing merge…")),
-            [git](const QString& repository) { return git->continueMerge(repository); },
-            setupText(loc, QStringLiteral("Слияние завершено"), QStringLiteral("Злиття завершено"),
-                      QStringLiteral("Merge completed")));
-    };
-    m_commands.errorLog = [this, c] { showErrorLog(*c, this); };
-    m_commands.merge = [this, c] { flows::showMergeDialog(*c, this); };
-    m_commands.newBranch = [this, c] { flows::showBranchDialog(*c, this); };
-    m_commands.deleteBranch = [this, c](const QString& name) {
-        flows::confirmDeleteBranch(*c, this, name);
-    };
-    m_commands.createTag = [this, c] { flows::showCreateTagDialog(*c, this); };
-    m_commands.publishTag = [this, c] { flows::showPublishTagDialog(*c, this); };
-    m_commands.abortMerge = [this, c] { flows::confirmAbortMerge(*c, this); };
-    m_commands.abortRevert = [this, c] { flows::confirmAbortRevert(*c, this); };
-    m_commands.push = [this, c] { flows::push(*c, this); };
-    m_commands.history = [this, c] { flows::showHistoryDialog(*c, this); };
-    m_commands.stash = [this, c] { flows::showStashDialog(*c, this); };
-    m_commands.continueRevert = [c, git] {
-        c->runAction(QStringLiteral("operationRunning"),
-                     [git](const QString& repository) { return git->continueRevert(repository); });
-    };
+    m_commands.help = [this] { showKeyboardHelp(this, m_controller->tilingMode()); };
+    m_commands.errorLog = [this] { showErrorLog(*m_controller, this); };
 }
 
 void MainWindow::installShortcuts() {
-    auto bind = [this](const QList<QKeySequence>& keys, const std::function<void()>& action) {
-        for (const QKeySequence& key : keys) {
+    for (const flows::Command& command : flows::commands()) {
+        if (command.keys.isEmpty() || !command.slot)
+            continue;
+        const auto slot = command.slot;
+        const auto enabled = command.enabled;
+        for (const QKeySequence& key : command.keys) {
             auto* shortcut = new QShortcut(key, this);
+            shortcut->setObjectName(QStringLiteral("shortcut-") + command.id);
             shortcut->setContext(Qt::WindowShortcut);
             shortcut->setAutoRepeat(true);
-            connect(shortcut, &QShortcut::activated, this, action);
+            connect(shortcut, &QShortcut::activated, this, [this, slot, enabled] {
+                const std::function<void()>& run = m_commands.*slot;
+                if (run && enabled(*m_controller))
+                    run();
+            });
         }
-    };
-    bind({QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::META | Qt::Key_O)},
-         [this] { m_commands.openFolder(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::META | Qt::Key_R)},
-         [this] { m_controller->refresh(); });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_M), QKeySequence(Qt::META | Qt::Key_M)}, [this] {
-        if (!m_controller->snapshot())
-            return;
-        renderNow();
-        m_dashboard->focusCommitField();
-    });
-    bind({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-          QKeySequence(Qt::META | Qt::Key_Return), QKeySequence(Qt::META | Qt::Key_Enter)},
-         [this] { m_controller->commit(); });
-    bind({QKeySequence(Qt::Key_F1)},
-         [this] { showKeyboardHelp(this, m_controller->tilingMode()); });
+    }
 }
 
-void MainWindow::scheduleRender() {
-    if (m_renderPending)
+void MainWindow::scheduleRender(int parts) {
+    const bool pending = m_pendingParts != 0;
+    m_pendingParts |= parts;
+    if (pending)
         return;
-    m_renderPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_renderPending)
-            render();
+        if (m_pendingParts)
+            render(m_pendingParts);
     });
 }
 
@@ -290,8 +212,10 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void MainWindow::render() {
-    m_renderPending = false;
+void MainWindow::render(int parts) {
+    // A full render also covers what is still pending.
+    parts |= m_pendingParts;
+    m_pendingParts = 0;
     const bool dark = m_controller->darkOverride().value_or(platform::systemPrefersDark());
     if (!m_themeApplied || dark != m_dark) {
         m_themeApplied = true;
@@ -300,6 +224,7 @@ void MainWindow::render() {
     }
     const QLocale locale(m_controller->localeCode());
     if (this->locale() != locale) {
+        parts = Everything;
         // Dialogs are windows of their own and take the default locale, not the parent's.
         QLocale::setDefault(locale);
         setLocale(locale);
@@ -322,13 +247,20 @@ void MainWindow::render() {
     m_drawerButton->setAccessibleName(localize(QStringLiteral("navigationMenu"), locale));
     m_drawerButton->setToolTip(m_drawerButton->accessibleName());
     m_sidebar->setVisible(!compact || m_drawerOpen);
-    m_sidebar->render();
+    if (parts & SidebarPart)
+        m_sidebar->render();
     if (m_controller->snapshot()) {
+        if (m_content->currentWidget() != m_dashboard)
+            parts |= ContentPart;
         m_content->setCurrentWidget(m_dashboard);
-        m_dashboard->render();
+        if (parts & ContentPart)
+            m_dashboard->render();
+        else if (parts & StatusPart)
+            m_dashboard->renderStatus();
     } else {
         m_content->setCurrentWidget(m_welcome);
-        m_welcome->render();
+        if (parts & (ContentPart | StatusPart))
+            m_welcome->render();
     }
     QWidget* now = focusWidget();
     if (!focusKey.isEmpty() && (!now || now != focused || !ui::shownOrAboutTo(now, m_scaffold)))

@@ -39,8 +39,10 @@ protected:
 
 private:
     void buildCommands();
-    void scheduleRender();
-    void render();
+    // The parts of the screen a change touches.
+    enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, Everything = 7 };
+    void scheduleRender(int parts = Everything);
+    void render(int parts = Everything);
     void installShortcuts();
 
     AppController* m_controller;
@@ -54,7 +56,7 @@ private:
     QStackedWidget* m_content = nullptr;
     Welcome* m_welcome = nullptr;
     Dashboard* m_dashboard = nullptr;
-    bool m_renderPending = false;
+    int m_pendingParts = 0;
     bool m_drawerOpen = false;
     bool m_renderedCompact = false;
     bool m_themeApplied = false;

@@ -38,13 +38,58 @@ AppController::~AppController() = default;
 
 // ---- State -------------------------------------------------------------------------------------
 
+// What the change signals tell apart. Copies are cheap: the lists are implicitly shared, so an
+// unchanged snapshot compares by its shared data.
+struct AppController::Observed {
+    std::optional<RepositorySnapshot> snapshot;
+    bool busy = false;
+    QString status;
+    bool statusIsError = false;
+    QList<RecentError> errors;
+    int unread = 0;
+    QStringList recent;
+    QList<DeletedBranchEvent> deleted;
+    std::optional<bool> dark;
+    QString locale;
+    bool tiling = false;
+    bool startup = false;
+};
+
+AppController::Observed AppController::observe() const {
+    return {m_snapshot,
+            m_busy,
+            m_statusMessage,
+            m_statusIsError,
+            m_errorLog.entries(),
+            m_errorLog.unread(),
+            m_recent,
+            m_deletedBranches,
+            m_darkOverride,
+            localeCode(),
+            m_tilingMode,
+            m_startupReady};
+}
+
 void AppController::changeState(const std::function<void()>& change) {
-    const QString previousMessage = m_statusMessage;
-    const bool previousIsError = m_statusIsError;
+    const Observed before = observe();
     change();
     if (m_statusIsError && !m_statusMessage.isEmpty() &&
-        (!previousIsError || previousMessage != m_statusMessage))
+        (!before.statusIsError || before.status != m_statusMessage))
         appendRecentError(m_statusMessage);
+    const Observed after = observe();
+    if (before.snapshot != after.snapshot)
+        emit snapshotChanged();
+    if (before.busy != after.busy)
+        emit busyChanged();
+    if (before.status != after.status || before.statusIsError != after.statusIsError)
+        emit statusChanged();
+    if (before.errors != after.errors || before.unread != after.unread)
+        emit errorLogChanged();
+    if (before.recent != after.recent || before.deleted != after.deleted)
+        emit repositoriesChanged();
+    if (before.dark != after.dark || before.locale != after.locale ||
+        before.tiling != after.tiling || before.startup != after.startup)
+        emit preferencesChanged();
     emit stateChanged();
 }
 
@@ -425,6 +470,7 @@ void AppController::commit(std::function<void(bool)> done) {
     const bool started = commitDraft(message, [self, message, done](bool ok) {
         if (self && ok && self->m_commitText.text.trimmed() == message) {
             self->m_commitText.text.clear();
+            emit self->commitTextChanged();
             emit self->stateChanged();
         }
         if (done)

@@ -131,11 +131,23 @@ public:
     void systemLocaleChanged();
 
 signals:
+    // What changed, so a screen repaints only that part. A change may emit several of these;
+    // stateChanged follows every change.
+    void snapshotChanged();     // the open repository or what it holds
+    void busyChanged();         // an operation started or ended
+    void statusChanged();       // the status line
+    void errorLogChanged();     // entries or the unread count
+    void repositoriesChanged(); // recent repositories, deleted-branch events
+    void preferencesChanged();  // theme, language, tiling mode, start-up done
+    void commitTextChanged();   // the commit message was replaced (not by typing)
     void stateChanged();
 
 private:
-    // Every state change goes through here: a new error left in the status line is logged once.
+    // Every state change goes through here: a new error left in the status line is logged once,
+    // and the signals of what changed are emitted.
     void changeState(const std::function<void()>& change);
+    struct Observed;
+    Observed observe() const;
     void setStatus(const QString& message, bool isError);
     void applyLanguageFlags();
     SettingsData currentSettings() const;

@@ -9,6 +9,8 @@ namespace corvant {
 struct RecentError {
     QDateTime time;  // local time when logged
     QString message; // redacted, unlocalised
+
+    friend bool operator==(const RecentError&, const RecentError&) = default;
 };
 
 // The five most recent errors, newest first, and how many arrived since the log was last opened.

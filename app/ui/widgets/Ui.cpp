@@ -57,6 +57,7 @@ ScrollPage centredScrollPage(QWidget* owner, int maxWidth) {
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(owner);
+    scroll->setObjectName(QStringLiteral("centred-scroll-page"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget(scroll);
@@ -81,6 +82,21 @@ void clearLayout(QLayout* layout) {
         } else if (QLayout* inner = item->layout())
             clearLayout(inner);
         delete item;
+    }
+}
+
+void showLaidOutWidgets(QLayout* layout) {
+    QWidget* owner = layout->parentWidget();
+    if (!owner || !owner->isVisible())
+        return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                widget->show();
+        } else if (QLayout* inner = item->layout()) {
+            showLaidOutWidgets(inner);
+        }
     }
 }
 

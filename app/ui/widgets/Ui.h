@@ -42,6 +42,10 @@ ScrollPage centredScrollPage(QWidget* owner, int maxWidth);
 
 // Hides and deletes (later) every item and widget of a layout.
 void clearLayout(QLayout* layout);
+// Shows now, rather than on the next turn of the event loop as a layout does, the widgets just
+// added to `layout` (and its inner layouts) that were not hidden on purpose, so that the layout
+// can be measured at once.
+void showLaidOutWidgets(QLayout* layout);
 
 // What identifies a control across a rebuild of its view: the object name, else its class,
 // tooltip, accessible name and text.
