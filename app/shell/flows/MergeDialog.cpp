@@ -2,6 +2,7 @@
 
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/Ui.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBr
     auto* label = new LocalizedText(QStringLiteral("branchToMerge"));
     ui::setRole(label, "muted");
     layout->addWidget(label);
-    m_branches = new QComboBox;
+    m_branches = new ComboBox;
     m_branches->setObjectName(QStringLiteral("merge-branch"));
     m_branches->addItems(candidates); // items are plain text
     label->setBuddy(m_branches);

@@ -2,6 +2,7 @@
 
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/Ui.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ QComboBox* labelledChoice(QVBoxLayout* layout, const QString& label, const QStri
     auto* caption = new LocalizedText(label);
     ui::setRole(caption, "muted");
     layout->addWidget(caption);
-    auto* combo = new QComboBox;
+    auto* combo = new ComboBox;
     combo->setObjectName(objectName);
     combo->addItems(items); // items are plain text
     caption->setBuddy(combo);

@@ -3,6 +3,7 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/Ui.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ RevertDialog::RevertDialog(const GitCommitDetails& details,
         auto* label = new LocalizedText(QStringLiteral("mainlineParent"));
         ui::setRole(label, "muted");
         layout->addWidget(label);
-        m_parents = new QComboBox;
+        m_parents = new ComboBox;
         m_parents->setObjectName(QStringLiteral("revert-parent"));
         for (int i = 0; i < details.parents.size(); ++i)
             m_parents->addItem(QString::number(i + 1) + QStringLiteral(" · ") + details.parents[i]);

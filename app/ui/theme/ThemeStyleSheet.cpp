@@ -56,6 +56,9 @@ QPushButton:hover { background: @primaryHover; }
 QPushButton:pressed { background: @primaryPressed; }
 QPushButton:focus { border-color: @primary; }
 QPushButton:disabled { color: @disabledText; }
+QPushButton[buttonStyle="outlined"] { border: 1px solid @outline; padding: 7px 17px; }
+QPushButton[buttonStyle="outlined"]:focus { border: 2px solid @primary; padding: 6px 16px; }
+QPushButton[buttonStyle="outlined"]:disabled { border-color: @outlineVariant; }
 QPushButton[buttonStyle="filled"] { background: @primary; color: @onPrimary; }
 QPushButton[buttonStyle="filled"]:hover { background: @primaryHovered; }
 QPushButton[buttonStyle="filled"]:focus { border-color: @onSurface; }
@@ -75,6 +78,8 @@ QLineEdit, QPlainTextEdit[field="true"], QTextEdit[field="true"], QSpinBox, QCom
   padding: 8px 12px; selection-background-color: @primaryContainer;
   selection-color: @onPrimaryContainer; }
 QLineEdit:disabled { color: @disabledText; }
+QComboBox { padding-right: 32px; }
+QComboBox:focus { background: @primaryPressed; }
 QComboBox::drop-down { border: none; width: 24px; }
 QComboBox QAbstractItemView { background: @surfaceContainerHigh; border: none;
   border-radius: 8px; padding: 4px; selection-background-color: @primaryContainer; }
@@ -193,6 +198,7 @@ QString Theme::styleSheet(const ThemeColors& c) {
                  {QStringLiteral("surfaceContainer"), css(c.surfaceContainer)},
                  {QStringLiteral("scrollHandle"), css(alpha(c.outline, 0.55))},
                  {QStringLiteral("outline"), css(c.outline)},
+                 {QStringLiteral("outlineVariant"), css(c.outlineVariant)},
                  {QStringLiteral("page"), css(c.page)},
                  {QStringLiteral("error"), css(c.error)},
                  {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},

@@ -5,6 +5,7 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ComboBox.h"
 #include "ui/widgets/FeatureLoadError.h"
 #include "ui/widgets/Ui.h"
 #include "views/diff/PatchView.h"
@@ -162,7 +163,7 @@ void CommitDetailsDialog::showLoaded() {
         auto* label = new LocalizedText(QStringLiteral("comparisonParent"));
         ui::setRole(label, "muted");
         layout->addWidget(label);
-        m_parentBox = new QComboBox;
+        m_parentBox = new ComboBox;
         m_parentBox->setObjectName(QStringLiteral("details-parent"));
         for (int i = 0; i < details.parents.size(); ++i)
             m_parentBox->addItem(QString::number(i + 1) + QStringLiteral(" · ") +
@@ -180,7 +181,7 @@ void CommitDetailsDialog::showLoaded() {
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none, 1);
     } else {
-        m_fileBox = new QComboBox;
+        m_fileBox = new ComboBox;
         m_fileBox->setObjectName(QStringLiteral("details-file"));
         for (const GitCommitFile& file : m_files)
             m_fileBox->addItem(fileEntry(file));
