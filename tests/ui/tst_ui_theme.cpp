@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
+#include <utility>
 
 using namespace corvant;
 
@@ -93,6 +95,80 @@ private slots:
         QCOMPARE(ThemeColors::interpolate(light, dark, 1), dark);
         const QColor middle = ThemeColors::interpolate(light, dark, 0.5).page;
         QVERIFY(middle.red() < light.page.red() && middle.red() > dark.page.red());
+    }
+
+    // Every pair of text (4.5 : 1) or icon and control-edge (3 : 1) colour and the background it
+    // is drawn on, in both schemes (WCAG 2 contrast ratio).
+    void colourPairsMeetTheContrastBar_data() {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("minimum");
+        for (const bool dark : {false, true}) {
+            const ThemeColors c = ThemeColors::generate(Theme::seed, dark);
+            const QString scheme = dark ? QStringLiteral("dark/") : QStringLiteral("light/");
+            const auto row = [&](const QString& name, const QColor& fg, const QColor& bg,
+                                 double minimum) {
+                QTest::newRow(qPrintable(scheme + name)) << fg << bg << minimum;
+            };
+            for (const auto& [name, surface] :
+                 {std::pair{"page", c.page}, std::pair{"card", c.card}, std::pair{"field", c.field},
+                  std::pair{"menu", c.surfaceContainer},
+                  std::pair{"popup", c.surfaceContainerHigh}}) {
+                const QString on = QStringLiteral(" on ") + QLatin1String(name);
+                row(QStringLiteral("body text") + on, c.onSurface, surface, 4.5);
+                row(QStringLiteral("muted text") + on, c.onSurfaceVariant, surface, 4.5);
+                row(QStringLiteral("text button") + on, c.primary, surface, 4.5);
+                row(QStringLiteral("error text") + on, c.error, surface, 4.5);
+                row(QStringLiteral("warning text") + on, warningColor(c), surface, 4.5);
+                row(QStringLiteral("icon") + on, c.onSurfaceVariant, surface, 3);
+                row(QStringLiteral("button outline") + on, c.outline, surface, 3);
+            }
+            row(QStringLiteral("placeholder on field"), c.onSurfaceVariant, c.field, 4.5);
+            row(QStringLiteral("filled button"), c.onPrimary, c.primary, 4.5);
+            row(QStringLiteral("tonal button"), c.onSecondaryContainer, c.secondaryContainer, 4.5);
+            row(QStringLiteral("selected item"), c.onPrimaryContainer, c.primaryContainer, 4.5);
+            row(QStringLiteral("tooltip"), c.onInverseSurface, c.inverseSurface, 4.5);
+            row(QStringLiteral("notification"), c.onNotification, c.notification, 4.5);
+            row(QStringLiteral("notification action"), c.notificationAction, c.notification, 4.5);
+            row(QStringLiteral("badge"), QColor(Qt::white), QColor(0xD3, 0x2F, 0x2F), 4.5);
+            row(QStringLiteral("focus ring on card"), c.primary, c.card, 3);
+        }
+    }
+    void colourPairsMeetTheContrastBar() {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(double, minimum);
+        const double ratio = contrast(foreground, background);
+        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3 : 1")
+                                                  .arg(foreground.name(), background.name())
+                                                  .arg(ratio, 0, 'f', 2)));
+    }
+
+    // What the screen shows, not only what the palette says: the placeholder's darkest (light
+    // scheme) or brightest (dark scheme) pixel against the field.
+    void placeholderAsDrawnIsReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void placeholderAsDrawnIsReadable() {
+        QFETCH(bool, dark);
+        Theme::setAnimationsEnabled(false);
+        Theme::apply(dark);
+        QLineEdit field;
+        field.setPlaceholderText(QStringLiteral("MMMM WWWW"));
+        field.resize(240, 40);
+        field.show();
+        QCoreApplication::processEvents();
+        const QImage image = field.grab().toImage();
+        const QColor background = Theme::colors().field;
+        double best = 1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, contrast(image.pixelColor(x, y), background));
+        }
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best, 'f', 2)));
+        Theme::apply(false);
     }
 
     void applySetsThePaletteAtOnceWithoutAnimation() {

@@ -6,11 +6,11 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Ui.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -120,6 +120,7 @@ void Dashboard::render() {
     if (!m_controller.snapshot())
         return;
     m_renderedWidthClass = widthClass(width(), ui::textScale(this));
+    m_scroll->setAccessibleName(m_controller.snapshot()->name);
     const int margin = width() > 1050 ? 36 : 22;
     m_page->setContentsMargins(margin, 24, margin, 28);
     // The field outlives the rebuild; so do its focus and cursor.
@@ -316,11 +317,12 @@ QWidget* Dashboard::statusLine() {
     label->setObjectName(QStringLiteral("status-text"));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Announced like a live region: assistive technology hears each new message.
-    QTimer::singleShot(0, label, [label] {
-        QAccessibleEvent event(label, QAccessible::Alert);
-        QAccessible::updateAccessibility(&event);
-    });
+    // Announced like a live region: assistive technology hears each new message once, not again
+    // when the page is rebuilt around it.
+    if (m_announcedStatus != text) {
+        m_announcedStatus = text;
+        QTimer::singleShot(0, label, [label, text] { ui::announce(label, text); });
+    }
     layout->addWidget(label, 1);
     if (error && !m_controller.busy() && m_commands.errorLog) {
         auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog, true,

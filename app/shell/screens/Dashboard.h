@@ -56,6 +56,7 @@ private:
     QLineEdit* m_commitField = nullptr;
     QWidget* m_statusSlot = nullptr; // holds the status line; outlives rebuilds like the field
     int m_renderedWidthClass = -1;
+    QString m_announcedStatus;
 };
 
 } // namespace corvant

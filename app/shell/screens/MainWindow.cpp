@@ -10,6 +10,7 @@
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Ui.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     , m_controller(controller ? controller : new AppController) {
     m_controller->setParent(this);
     setObjectName(QStringLiteral("main-window"));
+    ui::installAccessibleNames();
     setWindowTitle(QStringLiteral("Corvant"));
     buildCommands();
 

@@ -30,6 +30,8 @@ Sidebar::Sidebar(AppController& controller, const ShellCommands& commands, QWidg
     outer->setSpacing(0);
 
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebar-scroll"));
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
@@ -93,6 +95,7 @@ void Sidebar::render() {
     ui::clearLayout(m_bottom);
     const auto& snapshot = m_controller.snapshot();
     const QLocale loc = locale();
+    m_scroll->setAccessibleName(localize(QStringLiteral("navigationMenu"), loc));
 
     auto* brand = new QWidget;
     auto* brandRow = new QHBoxLayout(brand);

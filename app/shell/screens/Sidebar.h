@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace corvant {
@@ -30,6 +31,7 @@ private:
     AppController& m_controller;
     const ShellCommands& m_commands;
     QVBoxLayout* m_list = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_bottom = nullptr;
 };
 

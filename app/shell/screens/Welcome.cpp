@@ -4,9 +4,13 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/Ui.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -16,7 +20,9 @@ Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidg
     , m_controller(controller)
     , m_commands(commands) {
     setObjectName(QStringLiteral("welcome"));
-    m_column = ui::centredScrollPage(this, 590).column;
+    const ui::ScrollPage page = ui::centredScrollPage(this, 590);
+    m_scroll = page.scroll;
+    m_column = page.column;
     m_column->setContentsMargins(style::spacingM, style::spacingM, style::spacingM,
                                  style::spacingM);
     m_column->setSpacing(14);
@@ -26,6 +32,7 @@ Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidg
 void Welcome::render() {
     ui::clearLayout(m_column);
     const QLocale loc = locale();
+    m_scroll->setAccessibleName(localize(QStringLiteral("gitMadeClearer"), loc));
     const bool busy = m_controller.busy();
     m_column->addStretch();
 
@@ -75,6 +82,10 @@ void Welcome::render() {
         status->setWordWrap(true);
         status->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_column->addWidget(status);
+        if (m_announcedStatus != status->text()) {
+            m_announcedStatus = status->text();
+            QTimer::singleShot(0, status, [status] { ui::announce(status, status->text()); });
+        }
     }
     auto* footer =
         ui::label(localize(QStringLiteral("gitMustBeInstalledAndAvailableInPATH"), loc), "muted");

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace corvant {
@@ -21,6 +22,8 @@ private:
     AppController& m_controller;
     const ShellCommands& m_commands;
     QVBoxLayout* m_column = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QString m_announcedStatus;
 };
 
 } // namespace corvant

@@ -44,6 +44,9 @@ struct ThemeColors {
     friend bool operator==(const ThemeColors&, const ThemeColors&) = default;
 };
 
+// Orange for warnings, readable (4.5 : 1) on the scheme's page and cards.
+QColor warningColor(const ThemeColors& colors);
+
 // Sizes shared by every view, in device-independent pixels.
 namespace style {
 inline constexpr int cardRadius = 18;

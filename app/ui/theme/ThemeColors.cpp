@@ -128,4 +128,8 @@ ThemeColors ThemeColors::interpolate(const ThemeColors& a, const ThemeColors& b,
     return out;
 }
 
+QColor warningColor(const ThemeColors& colors) {
+    return colors.dark ? QColor(0xE8, 0x71, 0x0A) : QColor(0xA8, 0x4F, 0x00);
+}
+
 } // namespace corvant

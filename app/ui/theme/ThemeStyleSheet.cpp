@@ -119,7 +119,7 @@ QWidget#sidebar { background: @card; border-right: 1px solid @cardBorder; }
 QWidget#app-bar { background: @card; border-bottom: 1px solid @cardBorder; }
 QLabel[role="muted"] { color: @onSurfaceVariant; }
 QLabel[role="error"] { color: @error; }
-QLabel[role="warning"] { color: #E8710A; }
+QLabel[role="warning"] { color: @warning; }
 QLabel[role="section"] { color: @onSurfaceVariant; font-size: 11px; font-weight: 700;
   letter-spacing: 1px; padding: 10px 4px 4px 4px; }
 QLabel[role="title"] { font-size: 16px; font-weight: 600; }
@@ -201,6 +201,7 @@ QString Theme::styleSheet(const ThemeColors& c) {
                  {QStringLiteral("outlineVariant"), css(c.outlineVariant)},
                  {QStringLiteral("page"), css(c.page)},
                  {QStringLiteral("error"), css(c.error)},
+                 {QStringLiteral("warning"), css(warningColor(c))},
                  {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
                  {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
              }),

@@ -1,6 +1,7 @@
 #include "ui/widgets/KeyboardDialog.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ElidedLabel.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,7 @@ KeyboardDialog::KeyboardDialog(const QString& title, QWidget* parent)
     , m_titleSource(title) {
     setObjectName(QStringLiteral("keyboard-dialog"));
     setWindowModality(Qt::WindowModal);
+    ui::installAccessibleNames();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(style::spacingXl, style::spacingXl - 4, style::spacingXl,

@@ -1,4 +1,5 @@
 #include "views/changes/ChangesList.h"
+#include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "views/changes/ChangeRow.h"
 
@@ -18,6 +19,7 @@ int ChangesList::listHeight(int count, double textScale) {
 ChangesList::ChangesList(QWidget* parent)
     : QScrollArea(parent) {
     setObjectName(QStringLiteral("changes-list"));
+    setAccessibleName(localize(QStringLiteral("changes"), locale()));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,0 +1,259 @@
+#include "Scenes.h"
+
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "shell/flows/CommandFlows.h"
+#include "shell/flows/CreateTagDialog.h"
+#include "shell/flows/MergeDialog.h"
+#include "shell/flows/NewBranchDialog.h"
+#include "shell/flows/PublishTagDialog.h"
+#include "shell/flows/RevertDialog.h"
+#include "shell/screens/ErrorLogDialog.h"
+#include "shell/screens/KeyboardHelp.h"
+#include "shell/screens/MainWindow.h"
+#include "shell/state/AppController.h"
+#include "ui/theme/Theme.h"
+#include "ui/widgets/ConfirmFeatureAction.h"
+#include "ui/widgets/KeyboardDialog.h"
+#include "views/changes/ChangesList.h"
+#include "views/diff/FileDiffDialog.h"
+#include "views/diff/PatchDialog.h"
+#include "views/graph/BranchGraphView.h"
+#include "views/history/CommitDetailsDialog.h"
+#include "views/history/CommitHistoryDialog.h"
+#include "views/stash/StashDialog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace corvant::scenes {
+
+namespace {
+
+using Made = std::unique_ptr<QWidget>;
+
+bool openIn(AppController& controller, const QString& path) {
+    bool finished = false;
+    controller.openRepository(path, false, [&finished] { finished = true; });
+    return waitUntil([&] { return finished; }) && controller.snapshot().has_value();
+}
+
+// A card on the page background, as the dashboard shows views.
+Made inCard(QWidget* content, QSize size) {
+    auto page = std::make_unique<QWidget>();
+    page->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(page.get());
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto* card = new QFrame;
+    card->setProperty("card", true);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(12, 12, 12, 12);
+    inner->addWidget(content);
+    outer->addWidget(card);
+    page->resize(size);
+    return page;
+}
+
+// The main window, started as the program starts; with `repository`, that repository open.
+Made mainWindow(const QString& repository) {
+    // The window follows the controller's language and theme; the scenes follow the process's.
+    const QString language = QLocale().name().left(2);
+    const bool dark = Theme::colors().dark;
+    auto* controller = new AppController;
+    auto window = std::make_unique<MainWindow>(controller);
+    controller->initializeApp();
+    controller->setPathText(QString()); // no repository reopens: the scene decides
+    if (language == u"en" || language == u"uk" || language == u"ru")
+        controller->setLanguagePreference(language);
+    controller->setThemePreference(dark);
+    waitUntil([controller] { return controller->startupReady() && !controller->busy(); });
+    if (!repository.isEmpty() && !openIn(*controller, repository))
+        return nullptr;
+    window->resize(1300, 860);
+    window->renderNow();
+    return window;
+}
+
+QStringList otherLocalBranches(const RepositorySnapshot& snapshot) {
+    QStringList names;
+    for (const GitBranch& branch : snapshot.branches) {
+        if (!branch.remote && !branch.current)
+            names << branch.name;
+    }
+    return names;
+}
+
+QList<Scene> build() {
+    return {
+        {QStringLiteral("welcome"), [](Stage&) { return mainWindow(QString()); }},
+        {QStringLiteral("dashboard"), [](Stage& s) { return mainWindow(s.snapshot().path); }},
+        {QStringLiteral("graph"),
+         [](Stage& s) {
+             auto* view = new BranchGraphView;
+             view->setGraph(s.snapshot(), {});
+             return inCard(view, QSize(960, 720));
+         }},
+        {QStringLiteral("changes"),
+         [](Stage& s) {
+             auto* changes = new ChangesList;
+             changes->setChanges(s.snapshot().changes);
+             return inCard(changes, QSize(560, changes->height() + 80));
+         }},
+        {QStringLiteral("filediff"),
+         [](Stage& s) -> Made {
+             if (s.snapshot().changes.isEmpty())
+                 return nullptr;
+             const GitChange& change = s.snapshot().changes.first();
+             const GitFileDiff diff =
+                 s.git().diffFile(s.snapshot().path, change.path, change.status, change.oldPath);
+             auto dialog = std::make_unique<FileDiffDialog>(change.path, diff);
+             dialog->resize(960, 720);
+             return dialog;
+         }},
+        {QStringLiteral("patch"),
+         [](Stage& s) -> Made {
+             if (s.snapshot().graph.isEmpty())
+                 return nullptr;
+             const QString head = s.snapshot().graph.first().hash;
+             GitService* git = &s.git();
+             auto loader = [git, path = s.snapshot().path, head]() {
+                 return QtConcurrent::run([git, path, head] {
+                     const GitCommitDetails details = git->commitDetails(path, head);
+                     const QList<GitCommitFile> files = git->commitFiles(path, details, 0);
+                     if (files.isEmpty())
+                         throw GitError(QStringLiteral("noChangesFoundForThisFile"));
+                     return git->commitFileDiff(path, details, files.first(), 0);
+                 });
+             };
+             auto dialog =
+                 std::make_unique<PatchDialog>(s.snapshot().graph.first().subject, loader);
+             dialog->resize(1000, 720);
+             PatchDialog* shown = dialog.get();
+             waitUntil([shown] { return shown->patchView() || !shown->errorText().isEmpty(); });
+             return dialog;
+         }},
+        {QStringLiteral("keyboard-help"),
+         [](Stage& s) { return Made(showKeyboardHelp(s.host(), true)); }},
+        {QStringLiteral("confirm"),
+         [](Stage& s) {
+             return Made(confirmFeatureAction(
+                 s.host(), QStringLiteral("dropStash"), QStringLiteral("dropStashWarning"),
+                 QStringLiteral("delete"), [](bool) {},
+                 QStringLiteral("stash@{0} · WIP on main: 1a2b3c4 Tidy the settings dialog")));
+         }},
+        {QStringLiteral("error-log"),
+         [](Stage&) {
+             const QDateTime now = QDateTime::currentDateTime();
+             return Made(std::make_unique<ErrorLogDialog>(QList<RecentError>{
+                 {now, QStringLiteral("theCommandFailed")},
+                 {now.addSecs(-60), QStringLiteral("Could not read from remote repository.")}}));
+         }},
+        {QStringLiteral("merge"),
+         [](Stage& s) -> Made {
+             const QStringList others = otherLocalBranches(s.snapshot());
+             if (others.isEmpty())
+                 return nullptr;
+             return std::make_unique<MergeDialog>(others, s.snapshot().branch, s.snapshot().clean);
+         }},
+        {QStringLiteral("new-branch"),
+         [](Stage&) { return Made(std::make_unique<NewBranchDialog>()); }},
+        {QStringLiteral("create-tag"),
+         [](Stage& s) { return Made(std::make_unique<CreateTagDialog>(s.snapshot().branch)); }},
+        {QStringLiteral("publish-tag"),
+         [](Stage& s) -> Made {
+             QStringList tags;
+             for (const GitTag& tag : s.snapshot().tags)
+                 tags << tag.name;
+             if (tags.isEmpty())
+                 return nullptr;
+             return std::make_unique<PublishTagDialog>(
+                 tags, QStringList{QStringLiteral("upstream"), QStringLiteral("origin")});
+         }},
+        {QStringLiteral("revert"),
+         [](Stage& s) -> Made {
+             if (s.snapshot().graph.isEmpty())
+                 return nullptr;
+             const GitCommitDetails details =
+                 s.git().commitDetails(s.snapshot().path, s.snapshot().graph.first().hash);
+             return std::make_unique<RevertDialog>(details, [](int) {});
+         }},
+        {QStringLiteral("history"),
+         [](Stage& s) -> Made {
+             CommitHistoryDialog* dialog = flows::showHistoryDialog(s.controller(), s.host());
+             if (!dialog)
+                 return nullptr;
+             bool loaded = false;
+             QObject::connect(dialog, &CommitHistoryDialog::pageLoaded, dialog,
+                              [&loaded] { loaded = true; });
+             waitUntil([&loaded] { return loaded; });
+             dialog->resize(1100, 720);
+             return Made(dialog);
+         }},
+        {QStringLiteral("commit-details"),
+         [](Stage& s) -> Made {
+             if (s.snapshot().recentCommits.isEmpty())
+                 return nullptr;
+             CommitDetailsDialog* dialog = flows::showCommitDetails(
+                 s.controller(), s.host(), s.snapshot().recentCommits.first(), 0);
+             if (!dialog)
+                 return nullptr;
+             bool settled = false;
+             QObject::connect(dialog, &CommitDetailsDialog::patchShown, dialog,
+                              [&settled] { settled = true; });
+             QObject::connect(dialog, &CommitDetailsDialog::loadFailed, dialog,
+                              [&settled] { settled = true; });
+             waitUntil([&settled] { return settled; });
+             dialog->resize(1000, 720);
+             return Made(dialog);
+         }},
+        {QStringLiteral("stash"),
+         [](Stage& s) -> Made {
+             StashDialog* dialog = flows::showStashDialog(s.controller(), s.host());
+             if (!dialog)
+                 return nullptr;
+             bool loaded = false;
+             QObject::connect(dialog, &StashDialog::listLoaded, dialog,
+                              [&loaded] { loaded = true; });
+             waitUntil([&loaded] { return loaded; });
+             return Made(dialog);
+         }},
+    };
+}
+
+} // namespace
+
+Stage::Stage(const QString& repository)
+    : m_git(std::make_shared<GitService>())
+    , m_snapshot(m_git->load(repository))
+    , m_host(std::make_unique<QWidget>()) {
+    m_controller = new AppController(m_git, {}, m_host.get());
+    if (!openIn(*m_controller, m_snapshot.path))
+        throw GitError(QStringLiteral("theCommandFailed"));
+}
+
+Stage::~Stage() = default;
+
+const QList<Scene>& all() {
+    static const QList<Scene> scenes = build();
+    return scenes;
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace corvant::scenes
