@@ -5,6 +5,7 @@
 #include "Scenes.h"
 
 #include "support/RepoFixture.h"
+#include "ui/i18n/Catalogue.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -79,6 +81,37 @@ bool isControl(const QWidget* widget) {
     if (const auto* editor = qobject_cast<const QPlainTextEdit*>(widget))
         return !editor->isReadOnly();
     return false;
+}
+
+// Catalogue keys and command ids: a shown text equal to one is a text nobody translated.
+const QSet<QString>& bareKeys() {
+    static const QSet<QString> keys = [] {
+        QSet<QString> result;
+        for (const catalogue::Entry& entry : catalogue::texts(Language::English))
+            result.insert(entry.key.toString());
+        for (const char* id : {"errorLog", "windowMenu", "newBranch", "conflicts", "orientation"})
+            result.insert(QString::fromLatin1(id));
+        return result;
+    }();
+    return keys;
+}
+
+QStringList bareKeyFaults(QWidget* window) {
+    QStringList faults;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            text = button->text();
+        for (const QString& shown : {text, widget->toolTip(), widget->accessibleName()}) {
+            if (bareKeys().contains(shown.trimmed()))
+                faults << describe(widget) + QStringLiteral(": shows the bare key ") + shown;
+        }
+    }
+    return faults;
 }
 
 // Faults of one window: unnamed controls, and controls that Tab does not reach.
@@ -155,7 +188,7 @@ private slots:
         window->show();
         scenes::waitUntil([] { return true; });
         QCoreApplication::processEvents();
-        const QStringList faults = accessibilityFaults(window.get());
+        const QStringList faults = accessibilityFaults(window.get()) + bareKeyFaults(window.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -192,6 +225,13 @@ private slots:
                               QStringLiteral("mouse-only (QToolButton): Tab does not reach it")}));
         QCOMPARE(named->accessibleName(), QStringLiteral("Refresh"));
         QCOMPARE(field->accessibleName(), QStringLiteral("Commit message"));
+        QVERIFY(bareKeyFaults(&dialog).isEmpty());
+        auto* key = new QLabel(QStringLiteral("errorLog"));
+        key->setObjectName(QStringLiteral("raw-key"));
+        layout->addWidget(key);
+        QCoreApplication::processEvents(); // a layout shows what it was given on the next turn
+        QCOMPARE(bareKeyFaults(&dialog),
+                 QStringList{QStringLiteral("raw-key (QLabel): shows the bare key errorLog")});
 
         // Names follow what they come from, and one set on purpose stays.
         named->setToolTip(ui::plainToolTip(QStringLiteral("Оновити")));

@@ -92,6 +92,15 @@ QList<Scene> build() {
     return {
         {QStringLiteral("welcome"), [](Stage&) { return mainWindow(QString()); }},
         {QStringLiteral("dashboard"), [](Stage& s) { return mainWindow(s.snapshot().path); }},
+        {QStringLiteral("dashboard-error"),
+         [](Stage& s) -> Made {
+             Made window = mainWindow(s.snapshot().path);
+             if (auto* main = qobject_cast<MainWindow*>(window.get())) {
+                 main->controller().showStatus(QStringLiteral("theCommandFailed"), true);
+                 main->renderNow();
+             }
+             return window;
+         }},
         {QStringLiteral("graph"),
          [](Stage& s) {
              auto* view = new BranchGraphView;

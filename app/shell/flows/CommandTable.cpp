@@ -71,7 +71,7 @@ QList<Command> buildTable() {
          always,
          {}},
         {QStringLiteral("errorLog"),
-         QStringLiteral("recentErrors"),
+         QStringLiteral("errorLog"),
          {},
          {},
          &C::errorLog,

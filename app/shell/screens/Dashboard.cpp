@@ -4,6 +4,7 @@
 #include "shell/flows/CommandTable.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/Plural.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
@@ -259,9 +260,7 @@ QWidget* Dashboard::summary() {
     addTile(QStringLiteral("currentBranch"), snapshot.branch, "summary-branch");
     addTile(QStringLiteral("workingTree"),
             snapshot.clean ? localize(QStringLiteral("clean"), loc)
-                           : localize(QString::number(snapshot.changes.size()) +
-                                          QStringLiteral(" файлов изменено"),
-                                      loc),
+                           : counted(snapshot.changes.size(), phrase::filesChanged, loc),
             "summary-working-tree");
     addTile(QStringLiteral("syncStatus"),
             snapshot.hasUpstream
@@ -325,8 +324,8 @@ QWidget* Dashboard::statusLine() {
     }
     layout->addWidget(label, 1);
     if (error && !m_controller.busy() && m_commands.errorLog) {
-        auto* log = ui::button(localize(QStringLiteral("errorLog"), loc), m_commands.errorLog, true,
-                               "text");
+        auto* log =
+            ui::button(toolbarCommandTitle(u"errorLog", loc), m_commands.errorLog, true, "text");
         log->setObjectName(QStringLiteral("status-error-log"));
         layout->addWidget(log, 0, Qt::AlignTop);
     }

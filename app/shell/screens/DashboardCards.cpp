@@ -5,6 +5,7 @@
 #include "git/GitService.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/Plural.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -268,9 +269,8 @@ QWidget* Dashboard::tagsCard() {
     }
     layout->addWidget(flow);
     if (snapshot.tags.size() > kTagChips) {
-        auto* more = ui::label(
-            localize(QStringLiteral("И ещё %1 тегов").arg(snapshot.tags.size() - kTagChips), loc),
-            "muted");
+        auto* more =
+            ui::label(counted(snapshot.tags.size() - kTagChips, phrase::moreTags, loc), "muted");
         more->setObjectName(QStringLiteral("more-tags"));
         layout->addWidget(more);
     }

@@ -2,6 +2,7 @@
 
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/Plural.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Logo.h"
 #include "ui/theme/Theme.h"
@@ -168,11 +169,10 @@ void Sidebar::render() {
         name->setToolTip(ui::plainToolTip(snapshot->path));
         boxLayout->addWidget(name);
         boxLayout->addWidget(ui::label(QStringLiteral("⎇ ") + snapshot->branch, "muted"));
-        boxLayout->addWidget(ui::label(
-            localize(QString::number(snapshot->branches.size()) + QStringLiteral(" веток  ·  ") +
-                         QString::number(snapshot->changes.size()) + QStringLiteral(" изменений"),
-                     loc),
-            "muted"));
+        boxLayout->addWidget(ui::label(counted(snapshot->branches.size(), phrase::branches, loc) +
+                                           QStringLiteral("  ·  ") +
+                                           counted(snapshot->changes.size(), phrase::changes, loc),
+                                       "muted"));
         m_list->addWidget(box);
     }
     m_list->addStretch();

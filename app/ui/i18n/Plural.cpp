@@ -1,0 +1,62 @@
+#include "ui/i18n/Plural.h"
+
+#include "ui/i18n/Localisation.h"
+
+namespace corvant {
+
+PluralForm pluralForm(qint64 count, Language language) {
+    const qint64 n = count < 0 ? -count : count;
+    if (language == Language::English)
+        return n == 1 ? PluralForm::One : PluralForm::Many;
+    const qint64 last = n % 10;
+    const qint64 lastTwo = n % 100;
+    if (last == 1 && lastTwo != 11)
+        return PluralForm::One;
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return PluralForm::Few;
+    return PluralForm::Many;
+}
+
+namespace phrase {
+
+// clang-format off
+const CountedPhrase filesChanged{
+    {u"%1 файл изменён", u"%1 файла изменено", u"%1 файлов изменено"},
+    {u"%1 файл змінено", u"%1 файли змінено", u"%1 файлів змінено"},
+    {u"%1 file changed", u"%1 files changed"}};
+const CountedPhrase branches{
+    {u"%1 ветка", u"%1 ветки", u"%1 веток"},
+    {u"%1 гілка", u"%1 гілки", u"%1 гілок"},
+    {u"%1 branch", u"%1 branches"}};
+const CountedPhrase changes{
+    {u"%1 изменение", u"%1 изменения", u"%1 изменений"},
+    {u"%1 зміна", u"%1 зміни", u"%1 змін"},
+    {u"%1 change", u"%1 changes"}};
+const CountedPhrase moreTags{
+    {u"И ещё %1 тег", u"И ещё %1 тега", u"И ещё %1 тегов"},
+    {u"І ще %1 тег", u"І ще %1 теги", u"І ще %1 тегів"},
+    {u"And %1 more tag", u"And %1 more tags"}};
+// clang-format on
+
+} // namespace phrase
+
+QString counted(qint64 count, const CountedPhrase& phrase, const QLocale& locale) {
+    const Language language = languageOf(locale);
+    const PluralForm form = pluralForm(count, language);
+    const int index = form == PluralForm::One ? 0 : form == PluralForm::Few ? 1 : 2;
+    QStringView pattern;
+    switch (language) {
+    case Language::English:
+        pattern = phrase.english[form == PluralForm::One ? 0 : 1];
+        break;
+    case Language::Ukrainian:
+        pattern = phrase.ukrainian[index];
+        break;
+    case Language::Russian:
+        pattern = phrase.russian[index];
+        break;
+    }
+    return pattern.toString().arg(count);
+}
+
+} // namespace corvant
