@@ -7,9 +7,9 @@
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
-#include "ui/widgets/Ui.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,12 +19,9 @@
 #include <QtTest>
 
 using namespace corvant;
+using namespace corvant::test;
 
 namespace {
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QString gitIn(const QString& folder, const QStringList& args) {
     QProcess process;
@@ -35,14 +32,6 @@ QString gitIn(const QString& folder, const QStringList& args) {
         qWarning("git %s failed: %s", qPrintable(args.join(u' ')),
                  process.readAllStandardError().constData());
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QPushButton* buttonWithText(const QWidget& root, const QString& text) {
-    for (auto* button : root.findChildren<QPushButton*>()) {
-        if (button->text() == text && ui::shownOrAboutTo(button, &root))
-            return button;
-    }
-    return nullptr;
 }
 
 } // namespace

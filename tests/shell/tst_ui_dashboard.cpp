@@ -7,6 +7,7 @@
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 using namespace corvant;
+using namespace corvant::test;
 
 namespace {
 
@@ -43,11 +45,6 @@ ShellCommands allCommands() {
     return c;
 }
 
-// Views rebuild by deleting their old widgets later; let that happen before looking.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // The dashboard of the open repository at a desktop width, every command present.
 struct Screen {
     explicit Screen(AppController& controller, const QLocale& locale = QLocale())
@@ -63,12 +60,6 @@ struct Screen {
     const ShellCommands commands = allCommands();
     Dashboard dashboard;
 };
-
-bool open(AppController& controller, const QString& path) {
-    bool finished = false;
-    controller.openRepository(path, false, [&] { finished = true; });
-    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
 
 template <typename T = QWidget>
 T* child(const QWidget& parent, const QString& name) {
@@ -88,11 +79,7 @@ class DashboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        test::isolateEnvironment();
-        Theme::setAnimationsEnabled(false);
-        Theme::apply(false);
-    }
+    void initTestCase() { isolateUiEnvironment(); }
 
     void allStagedButOneConflicted() {
         test::RepoFixture repo;
@@ -102,7 +89,7 @@ private slots:
         repo.git({QStringLiteral("add"), QStringLiteral("extra.txt")});
 
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         Screen screen(controller);
         Dashboard& dashboard = screen.dashboard;
 
@@ -128,7 +115,7 @@ private slots:
         repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
 
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         Screen screen(controller);
         Dashboard& dashboard = screen.dashboard;
         QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
@@ -166,7 +153,7 @@ private slots:
         repo.write(QStringLiteral(".git/MERGE_HEAD"), reverted.toLatin1() + '\n');
 
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QVERIFY(controller.snapshot()->revertInProgress);
         QVERIFY(controller.snapshot()->mergeInProgress);
         Screen screen(controller);
@@ -193,7 +180,7 @@ private slots:
             repo.git({QStringLiteral("tag"), QStringLiteral("v%1").arg(i)});
 
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QCOMPARE(controller.snapshot()->tags.size(), 15);
         Screen screen(controller, QLocale(QStringLiteral("en")));
         Dashboard& dashboard = screen.dashboard;
@@ -340,8 +327,8 @@ private slots:
         window.resize(1200, 480);
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return !controller->busy(); }, 30000));
-        QVERIFY(open(*controller, repo.path()));
+        QVERIFY(waitIdle(*controller));
+        QVERIFY(openAndWait(*controller, repo.path()));
         window.renderNow();
         settle();
         QTest::qWait(50); // the first layout of the shown page

@@ -3,9 +3,9 @@
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
-#include "ui/widgets/Ui.h"
 #include "views/history/CommitHistoryDialog.h"
 #include "views/stash/StashDialog.h"
 
@@ -13,30 +13,7 @@
 #include <QtTest>
 
 using namespace corvant;
-using corvant::test::RepoFixture;
-
-namespace {
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T>
-T* shown(const QWidget& root, const QString& name) {
-    settle();
-    for (auto* widget : root.findChildren<T*>(name)) {
-        if (ui::shownOrAboutTo(widget, &root))
-            return widget;
-    }
-    return nullptr;
-}
-
-bool waitIdle(const StashDialog& dialog, const AppController& controller) {
-    return QTest::qWaitFor(
-        [&] { return !dialog.loading() && !dialog.running() && !controller.busy(); }, 30000);
-}
-
-} // namespace
+using namespace corvant::test;
 
 class DashboardDialogsTest : public QObject {
     Q_OBJECT
@@ -63,15 +40,8 @@ private slots:
             QTest::qWaitFor([&] { return controller->snapshot() && !controller->busy(); }, 30000));
         window.renderNow();
         settle();
-        const auto buttonWithText = [&](const QString& text) -> QPushButton* {
-            for (auto* button : window.findChildren<QPushButton*>()) {
-                if (button->text() == text && ui::shownOrAboutTo(button, &window))
-                    return button;
-            }
-            return nullptr;
-        };
 
-        QPushButton* stash = buttonWithText(QStringLiteral("Stash"));
+        QPushButton* stash = buttonWithText(window, QStringLiteral("Stash"));
         QVERIFY(stash);
         stash->click();
         auto* stashDialog = shown<StashDialog>(window, QStringLiteral("stash-dialog"));
@@ -82,7 +52,7 @@ private slots:
         settle();
 
         QPushButton* history =
-            buttonWithText(localize(QStringLiteral("openHistory"), window.locale()));
+            buttonWithText(window, localize(QStringLiteral("openHistory"), window.locale()));
         QVERIFY(history);
         history->click();
         auto* historyDialog = shown<CommitHistoryDialog>(window, QStringLiteral("history-dialog"));

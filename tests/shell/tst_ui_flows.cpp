@@ -8,8 +8,8 @@
 #include "shell/state/AppController.h"
 #include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/LocalizedText.h"
-#include "ui/theme/Theme.h"
 #include "ui/widgets/KeyboardDialog.h"
 
 #include <QComboBox>
@@ -24,24 +24,9 @@
 #include <QtTest>
 
 using namespace corvant;
-using corvant::test::RepoFixture;
+using namespace corvant::test;
 
 namespace {
-
-bool open(AppController& controller, const QString& path) {
-    bool finished = false;
-    controller.openRepository(path, false, [&] { finished = true; });
-    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
-
-bool waitIdle(const AppController& controller) {
-    return QTest::qWaitFor([&] { return !controller.busy(); }, 30000);
-}
-
-// Closed dialogs delete themselves later; let that happen before looking for one.
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 KeyboardDialog* shownDialog(const QWidget& parent, const QString& name) {
     settle();
@@ -125,11 +110,7 @@ class FlowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        test::isolateEnvironment();
-        Theme::setAnimationsEnabled(false);
-        Theme::apply(false);
-    }
+    void initTestCase() { isolateUiEnvironment(); }
 
     void cleanup() {
         // No dialog outlives its test.
@@ -151,7 +132,7 @@ private slots:
             repo.git({QStringLiteral("rev-parse"), QStringLiteral("feature")}).trimmed();
 
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         flows::showMergeDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
@@ -185,7 +166,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         QVERIFY(!flows::showMergeDialog(controller, &window));
         QVERIFY(!shownDialog(window, QStringLiteral("merge-dialog")));
@@ -199,7 +180,7 @@ private slots:
         repo.write(QStringLiteral("a.txt"), "changed\n");
         const QString before = repo.state();
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         flows::showMergeDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
@@ -232,7 +213,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QSemaphore release;
         QVERIFY(
             controller.runAction(QStringLiteral("operationRunning"), [&release](const QString&) {
@@ -251,7 +232,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         window.show();
         flows::showBranchDialog(controller, &window);
@@ -283,7 +264,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         flows::showBranchDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("new-branch-dialog"));
@@ -306,7 +287,7 @@ private slots:
         const QString head =
             repo.git({QStringLiteral("rev-parse"), QStringLiteral("feature")}).trimmed();
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         const qsizetype before = controller.deletedBranches().size();
         QWidget window;
         flows::confirmDeleteBranch(controller, &window, QStringLiteral("feature"));
@@ -353,7 +334,7 @@ private slots:
         RepoFixture repo;
         makeFeatureBranch(repo);
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         const QList<DeletedBranchEvent> before = controller.deletedBranches();
         const QString state = repo.state();
         QWidget window;
@@ -391,7 +372,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         flows::showCreateTagDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("create-tag-dialog"));
@@ -420,7 +401,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         window.show();
         flows::showCreateTagDialog(controller, &window);
@@ -450,7 +431,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         QVERIFY(!flows::showPublishTagDialog(controller, &window));
         QCOMPARE(controller.statusMessage(), QStringLiteral("createAVersionTagFirst"));
@@ -482,7 +463,7 @@ private slots:
         repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                   origin.path()});
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QCOMPARE(controller.snapshot()->remoteNames.constFirst(), QStringLiteral("backup"));
 
         QWidget window;
@@ -556,7 +537,7 @@ private slots:
         repo.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                   remote.path()});
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QCOMPARE(controller.snapshot()->mergeInProgress, flow == QStringLiteral("abortMerge"));
         controller.showStatus(QStringLiteral("ready"), false);
         const QString state = repo.state();
@@ -608,7 +589,7 @@ private slots:
         repo.commitFile(QStringLiteral("base.txt"), "base\n", QStringLiteral("base"));
         repo.makeConflict();
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QVERIFY(controller.snapshot()->mergeInProgress);
         QWidget window;
         flows::confirmAbortMerge(controller, &window);
@@ -633,7 +614,7 @@ private slots:
         repo.git(
             {QStringLiteral("revert"), QStringLiteral("--no-edit"), head + QStringLiteral("~1")});
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QVERIFY(controller.snapshot()->revertInProgress);
         QWidget window;
         flows::confirmAbortRevert(controller, &window);
@@ -654,7 +635,7 @@ private slots:
             repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
         repo.commitFile(QStringLiteral("a.txt"), "two\n", QStringLiteral("two"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         auto* asking = new QDialog(&window);
         auto* view = new QWidget(asking);
@@ -682,7 +663,7 @@ private slots:
         const QString second =
             repo.commitFile(QStringLiteral("b.txt"), "two\n", QStringLiteral("add b"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         GitCommit commit;
         commit.hash = second.left(7);
@@ -714,7 +695,7 @@ private slots:
                   QStringLiteral("merge feature"), QStringLiteral("feature")});
         const QString merge = repo.head();
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         QList<QPair<QString, int>> shown;
         GitCommit commit;
@@ -753,7 +734,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "one\n", QStringLiteral("one"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         const QString state = repo.state();
         QWidget window;
         GitCommit commit;
@@ -814,7 +795,7 @@ private slots:
         QFETCH(bool, confirm);
         Diverged repos;
         AppController controller;
-        QVERIFY(open(controller, repos.local.path()));
+        QVERIFY(openAndWait(controller, repos.local.path()));
         QWidget window;
         flows::push(controller, &window);
         QVERIFY(waitIdle(controller));
@@ -860,7 +841,7 @@ private slots:
                    remote.path()});
 
         AppController controller;
-        QVERIFY(open(controller, local.path()));
+        QVERIFY(openAndWait(controller, local.path()));
         QWidget window;
         flows::push(controller, &window);
         QVERIFY(waitIdle(controller));
@@ -878,7 +859,7 @@ private slots:
         local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                    remote.path()});
         AppController controller;
-        QVERIFY(open(controller, local.path()));
+        QVERIFY(openAndWait(controller, local.path()));
         QWidget window;
         flows::push(controller, &window);
         QVERIFY(waitIdle(controller));
@@ -899,7 +880,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitFor([&] { return controller->startupReady() && !controller->busy(); },
                                 30000));
-        QVERIFY(open(*controller, repo.path()));
+        QVERIFY(openAndWait(*controller, repo.path()));
         window.renderNow();
         settle();
         QWidget* chip = window.findChild<QWidget*>(QStringLiteral("branch-chip:feature"));

@@ -6,8 +6,8 @@
 #include "shell/flows/CommandFlows.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/LocalizedText.h"
-#include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "ui/widgets/Ui.h"
@@ -28,29 +28,9 @@
 #include <atomic>
 
 using namespace corvant;
-using corvant::test::RepoFixture;
+using namespace corvant::test;
 
 namespace {
-
-bool open(AppController& controller, const QString& path) {
-    bool finished = false;
-    controller.openRepository(path, false, [&] { finished = true; });
-    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T>
-T* shown(const QWidget& root, const QString& name) {
-    settle();
-    for (auto* widget : root.findChildren<T*>(name)) {
-        if (ui::shownOrAboutTo(widget, &root))
-            return widget;
-    }
-    return nullptr;
-}
 
 template <typename T>
 QList<T*> visibleChildren(const QWidget& root, const QString& name) {
@@ -128,11 +108,7 @@ class HistoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        test::isolateEnvironment();
-        Theme::setAnimationsEnabled(false);
-        Theme::apply(false);
-    }
+    void initTestCase() { isolateUiEnvironment(); }
 
     void cleanup() { settle(); }
 
@@ -267,7 +243,7 @@ private slots:
         if (dirty)
             repo.write(QStringLiteral("a.txt"), "local\n");
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         CommitHistoryDialog* dialog = flows::showHistoryDialog(controller, &window);
         QVERIFY(dialog);
@@ -301,7 +277,7 @@ private slots:
         const QString second =
             repo.commitFile(QStringLiteral("b.txt"), "two\n", QStringLiteral("add b"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         CommitHistoryDialog* dialog = flows::showHistoryDialog(controller, &window);
         QVERIFY(waitPage(*dialog));
@@ -360,7 +336,7 @@ private slots:
         RepoFixture repo;
         const QString merge = makeMerge(repo);
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         QList<QPair<QString, int>> selections;
         GitCommit commit;
@@ -421,7 +397,7 @@ private slots:
         RepoFixture repo;
         const QString merge = makeMerge(repo);
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         GitCommit commit;
         commit.hash = merge;
@@ -446,7 +422,7 @@ private slots:
         repo.git({QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("-m"),
                   QStringLiteral("nothing")});
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         GitCommit commit;
         commit.hash = repo.head();
@@ -468,7 +444,7 @@ private slots:
         RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         GitCommit commit;
         commit.hash = QString(40, QLatin1Char('e'));
@@ -492,7 +468,7 @@ private slots:
         RepoFixture repo;
         const QString merge = makeMerge(repo);
         AppController controller;
-        QVERIFY(open(controller, repo.path()));
+        QVERIFY(openAndWait(controller, repo.path()));
         QWidget window;
         CommitHistoryDialog* history = flows::showHistoryDialog(controller, &window);
         QVERIFY(waitPage(*history));

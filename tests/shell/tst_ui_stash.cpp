@@ -8,9 +8,9 @@
 #include "shell/flows/CommandFlows.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
+#include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
-#include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "ui/widgets/Ui.h"
@@ -26,34 +26,9 @@
 #include <QtTest>
 
 using namespace corvant;
-using corvant::test::RepoFixture;
+using namespace corvant::test;
 
 namespace {
-
-bool open(AppController& controller, const QString& path) {
-    bool finished = false;
-    controller.openRepository(path, false, [&] { finished = true; });
-    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
-}
-
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-template <typename T>
-T* shown(const QWidget& root, const QString& name) {
-    settle();
-    for (auto* widget : root.findChildren<T*>(name)) {
-        if (ui::shownOrAboutTo(widget, &root))
-            return widget;
-    }
-    return nullptr;
-}
-
-bool waitIdle(const StashDialog& dialog, const AppController& controller) {
-    return QTest::qWaitFor(
-        [&] { return !dialog.loading() && !dialog.running() && !controller.busy(); }, 30000);
-}
 
 QStringList subjects(const StashDialog& dialog) {
     QStringList list;
@@ -98,7 +73,7 @@ struct Fixture {
 
     bool start() {
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-        if (!open(controller, repo.path()))
+        if (!openAndWait(controller, repo.path()))
             return false;
         dialog = flows::showStashDialog(controller, &window);
         return dialog && waitIdle(*dialog, controller);
@@ -120,11 +95,7 @@ class StashTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        test::isolateEnvironment();
-        Theme::setAnimationsEnabled(false);
-        Theme::apply(false);
-    }
+    void initTestCase() { isolateUiEnvironment(); }
 
     void cleanup() { settle(); }
 

@@ -1,0 +1,48 @@
+#include "support/UiTestHelpers.h"
+
+#include "shell/state/AppController.h"
+#include "support/RepoFixture.h"
+#include "ui/theme/Theme.h"
+#include "views/stash/StashDialog.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QtTest>
+
+namespace corvant::test {
+
+void isolateUiEnvironment() {
+    isolateEnvironment();
+    Theme::setAnimationsEnabled(false);
+    Theme::apply(false);
+}
+
+bool openAndWait(AppController& controller, const QString& path) {
+    bool finished = false;
+    controller.openRepository(path, false, [&] { finished = true; });
+    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
+}
+
+bool waitIdle(const AppController& controller) {
+    return QTest::qWaitFor([&] { return !controller.busy(); }, 30000);
+}
+
+bool waitIdle(const StashDialog& dialog, const AppController& controller) {
+    return QTest::qWaitFor(
+        [&] { return !dialog.loading() && !dialog.running() && !controller.busy(); }, 30000);
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPushButton* buttonWithText(const QWidget& root, const QString& text) {
+    for (auto* button : root.findChildren<QPushButton*>()) {
+        if (button->text() == text && ui::shownOrAboutTo(button, &root))
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace corvant::test
