@@ -70,13 +70,7 @@ QList<Command> buildTable() {
          &C::help,
          always,
          {}},
-        {QStringLiteral("errorLog"),
-         QStringLiteral("errorLog"),
-         {},
-         {},
-         &C::errorLog,
-         always,
-         {}},
+        {QStringLiteral("errorLog"), QStringLiteral("errorLog"), {}, {}, &C::errorLog, always, {}},
 
         // The working tree and the remote.
         {QStringLiteral("stageAll"),

@@ -62,8 +62,11 @@ Dashboard::Dashboard(AppController& controller, const ShellCommands& commands, Q
     m_commitField->setObjectName(QStringLiteral("commit-message"));
     connect(m_commitField, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_controller.commitText().text = text; });
-    m_statusSlot = new QWidget;
+    // The status line floats over the bottom of the page, where the eye is after an action,
+    // and appearing moves nothing under the mouse.
+    m_statusSlot = new QWidget(this);
     m_statusSlot->setObjectName(QStringLiteral("status-slot"));
+    m_statusSlot->hide();
     auto* slotLayout = new QVBoxLayout(m_statusSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     connect(m_commitField, &QLineEdit::returnPressed, this, [this] {
@@ -77,8 +80,6 @@ Dashboard::~Dashboard() {
     // Between renders, and whenever the changes card is not shown, the field has no parent.
     if (!m_commitField->parent())
         delete m_commitField;
-    if (!m_statusSlot->parent())
-        delete m_statusSlot;
 }
 
 void Dashboard::syncCommitField() {
@@ -93,8 +94,24 @@ void Dashboard::renderStatus() {
     QWidget* status = statusLine();
     if (status)
         m_statusSlot->layout()->addWidget(status);
-    // Hidden, the slot takes no room and no spacing, as if it were not there.
     m_statusSlot->setVisible(status != nullptr);
+    placeStatus();
+}
+
+void Dashboard::placeStatus() {
+    const int side = width() > 1050 ? 36 : 22;
+    const int available = std::max(0, width() - 2 * side);
+    const int slotWidth = std::min(available, 760);
+    const int slotHeight = m_statusSlot->layout()->hasHeightForWidth()
+                               ? m_statusSlot->layout()->heightForWidth(slotWidth)
+                               : m_statusSlot->sizeHint().height();
+    m_statusSlot->setGeometry((width() - slotWidth) / 2, height() - slotHeight - 16, slotWidth,
+                              slotHeight);
+    m_statusSlot->raise();
+    // Room under the last card, so that the end of the page can be scrolled out from under it.
+    QMargins margins = m_page->contentsMargins();
+    margins.setBottom(28 + (m_statusSlot->isVisible() ? slotHeight + 16 : 0));
+    m_page->setContentsMargins(margins);
 }
 
 bool Dashboard::canCommit() const {
@@ -115,6 +132,8 @@ void Dashboard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
         render();
+    else
+        placeStatus();
 }
 
 void Dashboard::render() {
@@ -131,15 +150,13 @@ void Dashboard::render() {
     QScrollBar* scrollBar = m_scroll->verticalScrollBar();
     const int scrolled = scrollBar->value();
     m_commitField->setParent(nullptr);
-    m_statusSlot->setParent(nullptr);
     ui::clearLayout(m_page);
 
     m_page->addWidget(header());
     if (QWidget* banner = banners())
         m_page->addWidget(banner);
     m_page->addWidget(summary());
-    m_page->addWidget(m_statusSlot);
-    renderStatus();
+
     QWidget* changes = changesCard();
     QWidget* activity = activityCard();
     if (width() >= 850) {
@@ -155,6 +172,7 @@ void Dashboard::render() {
     m_page->addWidget(branchesCard());
     m_page->addWidget(tagsCard());
     m_page->addStretch();
+    renderStatus();
     // Lay the new page out now, so the scroll range is the new one before the value returns.
     ui::showLaidOutWidgets(m_page);
     m_page->activate();

@@ -42,6 +42,7 @@ private:
     QWidget* banners();
     QWidget* summary();
     QWidget* statusLine();
+    void placeStatus();
     QWidget* changesCard();
     QWidget* activityCard();
     QWidget* branchesCard();
@@ -54,7 +55,7 @@ private:
     QVBoxLayout* m_page = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLineEdit* m_commitField = nullptr;
-    QWidget* m_statusSlot = nullptr; // holds the status line; outlives rebuilds like the field
+    QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
     QString m_announcedStatus;
 };

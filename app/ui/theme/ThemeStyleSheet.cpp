@@ -10,6 +10,13 @@ namespace corvant {
 
 namespace {
 
+// `top` at `opacity` painted over `base`, as one opaque colour.
+QColor over(const QColor& base, const QColor& top, double opacity) {
+    const auto mix = [opacity](double a, double b) { return a + (b - a) * opacity; };
+    return QColor::fromRgbF(mix(base.redF(), top.redF()), mix(base.greenF(), top.greenF()),
+                            mix(base.blueF(), top.blueF()));
+}
+
 QColor alpha(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(opacity));
     return color;
@@ -153,8 +160,8 @@ QFrame[chip="true"] { border: 1px solid @cardBorder; border-radius: 9px;
   background: @surfaceContainer; }
 QFrame[chip="true"][strong="true"] { border-color: @primary; background: @primaryContainer; }
 QFrame[tinted="true"] { background: @primaryContainer; border-radius: 12px; }
-QFrame#status-line { border-radius: 12px; background: @primaryTint; }
-QFrame#status-line[status="error"] { background: @errorTint; }
+QFrame#status-line { border-radius: 12px; background: @statusInfo; border: 1px solid @cardBorder; }
+QFrame#status-line[status="error"] { background: @statusError; }
 QFrame#status-line[status="error"] QLabel { color: @error; }
 QLineEdit { background: @field; border: none; border-radius: @fieldRadiuspx; padding: 9px 12px;
   color: @onSurface; }
@@ -204,6 +211,8 @@ QString Theme::styleSheet(const ThemeColors& c) {
                  {QStringLiteral("warning"), css(warningColor(c))},
                  {QStringLiteral("errorTint"), css(alpha(c.error, 0.12))},
                  {QStringLiteral("primaryTint"), css(alpha(c.primary, 0.12))},
+                 {QStringLiteral("statusInfo"), css(over(c.card, c.primary, 0.12))},
+                 {QStringLiteral("statusError"), css(over(c.card, c.error, 0.12))},
              }),
         textScale());
 }
