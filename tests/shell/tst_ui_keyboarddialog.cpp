@@ -88,6 +88,25 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), want);
     }
 
+    void fitsInsideItsWindow() {
+        QWidget window;
+        window.resize(800, 500);
+        window.show();
+        KeyboardDialog dialog(QStringLiteral("done"), &window);
+        auto* content = new QLabel(QStringLiteral("content"));
+        dialog.setContent(content);
+        dialog.addCloseButton();
+        dialog.resize(1200, 900);
+        dialog.show();
+        QVERIFY(dialog.width() <= 800 - 32 && dialog.height() <= 500 - 32);
+        // A dialog that fits keeps its size.
+        KeyboardDialog small(QStringLiteral("done"), &window);
+        small.setContent(new QLabel(QStringLiteral("content")));
+        small.resize(400, 300);
+        small.show();
+        QCOMPARE(small.size(), QSize(400, 300));
+    }
+
     void escapeDismisses() {
         Fixture f;
         f.add(u"a"_s);

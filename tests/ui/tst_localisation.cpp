@@ -495,6 +495,17 @@ private slots:
         QTest::newRow("folder picker prefix, en")
             << u"en"_s << u"Не удалось выбрать папку: denied"_s
             << u"Could not select folder: denied"_s;
+        QTest::newRow("refresh failure names the folder, en")
+            << u"en"_s
+            << u"Не удалось обновить состояние репозитория: Папка не найдена: /srv/repo"_s
+            << u"Could not refresh repository state: Folder not found: /srv/repo"_s;
+        QTest::newRow("refresh failure names the folder, uk")
+            << u"uk"_s
+            << u"Не удалось обновить состояние репозитория: Папка не найдена: /srv/repo"_s
+            << u"Не вдалося оновити стан репозиторію: Теку не знайдено: /srv/repo"_s;
+        QTest::newRow("prefixed message localised after the prefix, en")
+            << u"en"_s << u"Не удалось выбрать папку: theCommandFailed"_s
+            << u"Could not select folder: The command failed."_s;
         QTest::newRow("English-only rule stays Russian in Ukrainian")
             << u"uk"_s
             << u"Локальная ветка «old» будет удалена. Git не удалит её, если в ней есть неслитые коммиты."_s

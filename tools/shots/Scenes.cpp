@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -99,6 +100,18 @@ QList<Scene> build() {
                  main->controller().showStatus(QStringLiteral("theCommandFailed"), true);
                  main->renderNow();
              }
+             return window;
+         }},
+        {QStringLiteral("dashboard-drawer"),
+         [](Stage& s) -> Made {
+             Made window = mainWindow(s.snapshot().path);
+             if (!window)
+                 return nullptr;
+             window->resize(820, 700);
+             auto* main = qobject_cast<MainWindow*>(window.get());
+             main->renderNow();
+             if (auto* menu = window->findChild<QToolButton*>(QStringLiteral("navigation-menu")))
+                 menu->click();
              return window;
          }},
         {QStringLiteral("graph"),

@@ -31,7 +31,9 @@ QToolButton* iconButton(QStringView name, const QString& tooltip,
     auto* button = new QToolButton;
     button->setIcon(icons::icon(name, 20, Theme::colors().onSurfaceVariant));
     button->setIconSize(QSize(20, 20));
-    button->setToolTip(tooltip);
+    // A missing command says why it is disabled, after what it would do.
+    button->setToolTip(action ? tooltip
+                              : tooltip + QStringLiteral(" — ") + notAvailableYet(QLocale()));
     button->setProperty("kind", QStringLiteral("icon"));
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(enabled && static_cast<bool>(action));

@@ -3,6 +3,7 @@
 #include "platform/Display.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/screens/Dashboard.h"
+#include "shell/screens/DrawerScrim.h"
 #include "shell/screens/ErrorLogDialog.h"
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/Sidebar.h"
@@ -86,6 +87,15 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     connect(m_drawerButton, &QToolButton::clicked, this, [this] {
         m_drawerOpen = !m_drawerOpen;
         render(SidebarPart);
+        if (m_drawerOpen) { // the keyboard follows the drawer
+            const auto buttons = m_sidebar->findChildren<QAbstractButton*>();
+            for (QAbstractButton* button : buttons) {
+                if (button->isEnabled() && button->isVisibleTo(m_sidebar)) {
+                    button->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+            }
+        }
     });
     barLayout->addWidget(m_drawerButton);
     barLayout->addWidget(ui::label(QStringLiteral("Corvant"), "title"));
@@ -93,7 +103,9 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     scaffoldLayout->addWidget(m_appBar);
 
     auto* body = new QWidget(m_scaffold);
+    m_body = body;
     auto* bodyLayout = new QHBoxLayout(body);
+    m_bodyLayout = bodyLayout;
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
     m_sidebar = new Sidebar(*m_controller, m_commands, body);
@@ -111,6 +123,13 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     m_content->addWidget(m_dashboard);
     bodyLayout->addWidget(m_content, 1);
     scaffoldLayout->addWidget(body, 1);
+    // In compact mode the sidebar opens as a drawer over the content, on a scrim.
+    m_scrim = new DrawerScrim(body);
+    m_scrim->onDismiss = [this] {
+        m_drawerOpen = false;
+        render(SidebarPart);
+        m_drawerButton->setFocus(Qt::OtherFocusReason);
+    };
     m_pages->addWidget(m_scaffold);
     setCentralWidget(m_pages);
 
@@ -184,8 +203,28 @@ void MainWindow::renderNow() {
     render();
 }
 
+void MainWindow::placeSidebar(bool compact) {
+    const bool drawer = compact && m_drawerOpen;
+    if (drawer) {
+        // Out of the row, over the content.
+        m_bodyLayout->removeWidget(m_sidebar);
+        m_scrim->setGeometry(m_body->rect());
+        m_scrim->show();
+        m_scrim->raise();
+        m_sidebar->setGeometry(0, 0, m_sidebar->width(), m_body->height());
+        m_sidebar->show();
+        m_sidebar->raise();
+    } else {
+        m_scrim->hide();
+        if (m_bodyLayout->indexOf(m_sidebar) < 0)
+            m_bodyLayout->insertWidget(0, m_sidebar);
+        m_sidebar->setVisible(!compact);
+    }
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+
     // The pages follow their own width; only the scaffold's compact switch needs a render here.
     if (isCompact(width(), ui::textScale(this)) != m_renderedCompact)
         render();
@@ -193,11 +232,20 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The system's regional settings changed (the application object hears it, not widgets).
+    // The open drawer and its scrim follow the size of the body they cover.
+    if (watched == m_body && event->type() == QEvent::Resize && !m_scrim->isHidden())
+        placeSidebar(true);
     if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
         m_controller->systemLocaleChanged();
     // Enter presses the focused button of this window, as Space does (dialogs handle their own).
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Escape closes the open drawer, wherever the focus is in this window.
+        if (key->key() == Qt::Key_Escape && !m_scrim->isHidden() && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == this) {
+            m_scrim->onDismiss();
+            return true;
+        }
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button && button->window() == this && key->modifiers() == Qt::NoModifier &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && button->isEnabled()) {
@@ -248,7 +296,8 @@ void MainWindow::render(int parts) {
     m_appBar->setVisible(compact);
     m_drawerButton->setAccessibleName(localize(QStringLiteral("navigationMenu"), locale));
     m_drawerButton->setToolTip(m_drawerButton->accessibleName());
-    m_sidebar->setVisible(!compact || m_drawerOpen);
+    m_sidebar->setShowsBrand(!compact);
+    placeSidebar(compact);
     if (parts & SidebarPart)
         m_sidebar->render();
     if (m_controller->snapshot()) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
@@ -43,6 +44,7 @@ private:
     enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, Everything = 7 };
     void scheduleRender(int parts = Everything);
     void render(int parts = Everything);
+    void placeSidebar(bool compact);
     void installShortcuts();
 
     AppController* m_controller;
@@ -54,6 +56,9 @@ private:
     QToolButton* m_drawerButton = nullptr;
     Sidebar* m_sidebar = nullptr;
     QStackedWidget* m_content = nullptr;
+    QWidget* m_body = nullptr;
+    QHBoxLayout* m_bodyLayout = nullptr;
+    class DrawerScrim* m_scrim = nullptr;
     Welcome* m_welcome = nullptr;
     Dashboard* m_dashboard = nullptr;
     int m_pendingParts = 0;

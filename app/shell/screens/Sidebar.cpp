@@ -78,6 +78,8 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(static_cast<bool>(action) && !m_controller.busy());
+    if (!action)
+        button->setToolTip(notAvailableYet(locale()));
     if (action) {
         connect(button, &QToolButton::clicked, button, [this, action] {
             if (onTileTapped)
@@ -108,7 +110,10 @@ void Sidebar::render() {
     brandRow->addWidget(logo);
     brandRow->addWidget(ui::label(QStringLiteral("Corvant"), "brand"));
     brandRow->addStretch();
-    m_list->addWidget(brand);
+    if (m_showsBrand)
+        m_list->addWidget(brand);
+    else
+        brand->deleteLater();
 
     m_list->addWidget(ui::label(localize(QStringLiteral("workspace"), loc), "section"));
     m_list->addWidget(tile(QStringLiteral("folder_open"), QStringLiteral("repository"), false,
@@ -144,7 +149,8 @@ void Sidebar::render() {
         });
         const auto openRecent = m_commands.openRecent;
         QWidget* row =
-            tile(QString(), repositoryName(path), true, snapshot && snapshot->path == path,
+            tile(QStringLiteral("folder"), repositoryName(path), true,
+                 snapshot && snapshot->path == path,
                  openRecent ? std::function<void()>([openRecent, path] { openRecent(path); })
                             : std::function<void()>(),
                  remove);

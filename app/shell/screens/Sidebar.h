@@ -18,6 +18,8 @@ class Sidebar : public QWidget {
 public:
     Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
+    // As a drawer under the app bar, which already shows the brand, the sidebar leaves it out.
+    void setShowsBrand(bool shows) { m_showsBrand = shows; }
     // Runs before the action of any tile (the drawer closes itself).
     std::function<void()> onTileTapped;
 
@@ -32,6 +34,7 @@ private:
     const ShellCommands& m_commands;
     QVBoxLayout* m_list = nullptr;
     QScrollArea* m_scroll = nullptr;
+    bool m_showsBrand = true;
     QVBoxLayout* m_bottom = nullptr;
 };
 

@@ -112,6 +112,13 @@ QString conflictError(const QLocale& locale, QStringView code) {
     return pickByLocale(locale, find(conflictErrors, code, otherConflictError));
 }
 
+QString notAvailableYet(const QLocale& locale) {
+    return pickByLocale(locale, {{},
+                                 u"Пока недоступно в этой версии",
+                                 u"Поки недоступно в цій версії",
+                                 u"Not available in this version yet"});
+}
+
 QString documentTitle(const QLocale& locale, QStringView id) {
     return pickByLocale(locale, find(documentTitles, id, privacyTitle));
 }

@@ -251,13 +251,25 @@ QString localize(const QString& text, std::optional<bool> englishOverride,
         if (text.startsWith(row.russian)) {
             const QStringView replacement =
                 language == Language::Ukrainian ? row.ukrainian : row.english;
-            return replacement.toString() + QStringView(text).sliced(row.russian.size());
+            // What follows the prefix (often another stored message) is localised too.
+            const QString rest = text.sliced(row.russian.size());
+            return replacement.toString() + localize(rest, english, ukrainian);
         }
     }
 
     for (const CompiledRewrite& rewrite : compiledRewrites(language)) {
-        if (auto result = applyRewrite(rewrite, text))
-            return *std::move(result);
+        auto result = applyRewrite(rewrite, text);
+        if (!result)
+            continue;
+        // A plain prefix is often followed by another stored message: localise that too.
+        const catalogue::Rewrite& rule = *rewrite.rule;
+        if (rule.kind == catalogue::RewriteKind::Prefix && rule.then[0].from.isEmpty()) {
+            const QString rest = text.sliced(rule.russian.size());
+            const QString localizedRest = localize(rest, english, ukrainian);
+            if (localizedRest != rest)
+                return rule.result.toString() + localizedRest;
+        }
+        return *std::move(result);
     }
     return text;
 }

@@ -49,6 +49,9 @@ QString toolbarCommandTitle(QStringView command, const QLocale& locale);
 // The user-facing text of a conflict editor error code.
 QString conflictError(const QLocale& locale, QStringView code);
 
+// Why a control is disabled when its feature is not part of this version yet.
+QString notAvailableYet(const QLocale& locale);
+
 // Title of a legal document: "rules", "terms", anything else is the privacy policy.
 QString documentTitle(const QLocale& locale, QStringView id);
 

@@ -4,8 +4,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
 
 namespace corvant {
 
@@ -21,6 +23,11 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                              QPainter* painter, const QWidget* widget) const {
+    // Push and tool buttons show focus with the style sheet's ring; a dotted rectangle inside it
+    // would mark the focus twice. Check boxes keep theirs.
+    if (element == PE_FrameFocusRect &&
+        (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget)))
+        return;
     if (element != PE_IndicatorCheckBox) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

@@ -152,6 +152,9 @@ QToolButton[kind="icon"]:disabled { color: @disabledText; }
 QToolButton[kind="chip"] { border: none; background: transparent; color: @onSurface;
   padding: 2px 2px; }
 QToolButton[kind="chip"][current="true"] { color: @onPrimaryContainer; font-weight: 700; }
+QToolButton[kind="chip"]:disabled { color: @disabledText; }
+QToolButton[kind="chip"][current="true"]:disabled { color: @onPrimaryContainer; }
+QToolButton::menu-indicator { image: none; width: 0px; }
 QToolButton[kind="row"] { border: none; border-radius: 7px; background: transparent; }
 QToolButton[kind="row"]:hover { background: @onSurfaceHover; }
 QToolButton[kind="icon"]:focus, QToolButton[kind="chip"]:focus, QToolButton[kind="row"]:focus,

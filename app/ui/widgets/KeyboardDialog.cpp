@@ -137,6 +137,16 @@ QPushButton* KeyboardDialog::initialFocusButton() const {
 }
 
 void KeyboardDialog::showEvent(QShowEvent* event) {
+    // Never larger than the window it belongs to; the content scrolls inside.
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        owner && owner->isVisible()) {
+        const QSize room = owner->size() - QSize(32, 32);
+        const QSize fitted = size().boundedTo(room).expandedTo(minimumSizeHint());
+        if (fitted != size())
+            resize(fitted);
+        const QPoint centre = owner->geometry().center();
+        move(centre.x() - width() / 2, centre.y() - height() / 2);
+    }
     QDialog::showEvent(event);
     if (QPushButton* button = initialFocusButton())
         button->setFocus(Qt::OtherFocusReason);

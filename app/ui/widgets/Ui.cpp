@@ -1,4 +1,5 @@
 #include "ui/widgets/Ui.h"
+#include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,8 @@ QPushButton* button(const QString& text, const std::function<void()>& action, bo
     auto* result = new QPushButton(text, parent);
     result->setProperty("kind", QString::fromLatin1(kind));
     result->setProperty("buttonStyle", QString::fromLatin1(kind));
+    if (!action)
+        result->setToolTip(notAvailableYet(QLocale()));
     result->setEnabled(enabled && static_cast<bool>(action));
     result->setCursor(Qt::PointingHandCursor);
     result->setAutoDefault(false);
