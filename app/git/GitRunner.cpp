@@ -111,6 +111,8 @@ GitResult GitService::runWith(const QString& workingDirectory, const QStringList
         return GitResult::failure(127, error.message());
     }
     QProcessEnvironment env = environment;
+    for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     if (!options.optionalLocks)
         env.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));

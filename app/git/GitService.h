@@ -28,7 +28,8 @@ struct GitRunOptions {
     std::optional<qint64> maxOutputBytes; // cap on kept stdout bytes; the rest is read and dropped
     bool rawOutput = false;               // keep stdout as bytes, leave stdOut empty
     bool literalPathspecs = true;
-    bool optionalLocks = true; // false: GIT_OPTIONAL_LOCKS=0, for background reads
+    bool optionalLocks = true;          // false: GIT_OPTIONAL_LOCKS=0, for background reads
+    QMap<QString, QString> environment; // laid over the service's environment for this run
 };
 
 // The one object through which every git operation runs. Every operation is a blocking call

@@ -12,12 +12,9 @@ GitResult readGit(const GitService& service, const QString& repository, const QS
 
 GitResult gitWithoutEditor(const GitService& service, const QString& repository,
                            const QStringList& args) {
-    QProcessEnvironment env = service.gitEnvironment();
-    env.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
-    QStringList full{QStringLiteral("--literal-pathspecs"), QStringLiteral("-C"), repository};
-    full += args;
-    return service.runWith(repository, full, env, service.timeout,
-                           GitService::timeoutMessage(service.timeout));
+    GitRunOptions options;
+    options.environment.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
+    return service.git(repository, args, options);
 }
 
 QStringList splitNul(const QString& text) {

@@ -20,6 +20,7 @@ GitResult readGit(const GitService& service, const QString& repository, const QS
 
 // A run that may want a commit message from an editor (commit, merge, revert): the child has
 // no terminal, so GIT_EDITOR is set to ":", which git takes as "keep the message as it is".
+// It goes through GitService::git like every repository run (a relative folder included).
 GitResult gitWithoutEditor(const GitService& service, const QString& repository,
                            const QStringList& args);
 

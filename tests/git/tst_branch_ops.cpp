@@ -18,9 +18,22 @@ QString currentBranch(RepoFixture& repo) {
     return repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed();
 }
 
+// Prepares the repository, then runs an operation on it given as `folder`.
+using PreparedOperation =
+    std::function<GitResult(const GitService&, RepoFixture&, const QString& folder)>;
+
+// A revert of the second of three commits to one file, stopped on its conflict.
+void stoppedRevert(RepoFixture& repo) {
+    repo.commitFile(QStringLiteral("x.txt"), "A\n", QStringLiteral("A"));
+    repo.commitFile(QStringLiteral("x.txt"), "B\n", QStringLiteral("B"));
+    repo.commitFile(QStringLiteral("x.txt"), "C\n", QStringLiteral("C"));
+    repo.git({QStringLiteral("revert"), QStringLiteral("--no-edit"), QStringLiteral("HEAD~1")});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(PreparedOperation)
 
 class BranchOpsTest : public QObject {
     Q_OBJECT
@@ -190,6 +203,65 @@ private slots:
         QCOMPARE(repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD^2")}).trimmed(),
                  repo.git({QStringLiteral("rev-parse"), QStringLiteral("feature")}).trimmed());
         QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/MERGE_HEAD"))));
+    }
+
+    // Every operation that makes a commit accepts a folder relative to the current one, as the
+    // reading operations do.
+    void relativeRepositoryFolder_data() {
+        QTest::addColumn<PreparedOperation>("operation");
+        QTest::addColumn<QString>("subject"); // of the commit made
+        QTest::newRow("commit") << PreparedOperation([](const GitService& git, RepoFixture& repo,
+                                                        const QString& folder) {
+            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("base"));
+            repo.write(QStringLiteral("a.txt"), "b\n");
+            repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+            return git.commit(folder, QStringLiteral("change"));
+        }) << QStringLiteral("change");
+        QTest::newRow("merge") << PreparedOperation([](const GitService& git, RepoFixture& repo,
+                                                       const QString& folder) {
+            twoBranches(repo);
+            return git.merge(folder, QStringLiteral("feature"));
+        }) << QStringLiteral("Merge branch 'feature'");
+        QTest::newRow("continue merge")
+            << PreparedOperation(
+                   [](const GitService& git, RepoFixture& repo, const QString& folder) {
+                       repo.makeConflict();
+                       repo.write(QStringLiteral("conflict.txt"), "resolved\n");
+                       repo.git({QStringLiteral("add"), QStringLiteral("conflict.txt")});
+                       return git.continueMerge(folder);
+                   })
+            << QStringLiteral("Merge branch 'feature'");
+        QTest::newRow("revert") << PreparedOperation([](const GitService& git, RepoFixture& repo,
+                                                        const QString& folder) {
+            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("base"));
+            return git.revertCommit(
+                folder, repo.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("second")));
+        }) << QStringLiteral("Revert \"second\"");
+        QTest::newRow("continue revert")
+            << PreparedOperation(
+                   [](const GitService& git, RepoFixture& repo, const QString& folder) {
+                       stoppedRevert(repo);
+                       repo.write(QStringLiteral("x.txt"), "resolved\n");
+                       repo.git({QStringLiteral("add"), QStringLiteral("x.txt")});
+                       return git.continueRevert(folder);
+                   })
+            << QStringLiteral("Revert \"B\"");
+    }
+    void relativeRepositoryFolder() {
+        QFETCH(PreparedOperation, operation);
+        QFETCH(QString, subject);
+        RepoFixture repo;
+        const QFileInfo folder(repo.path());
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.absolutePath()));
+        const GitResult result = operation(m_git, repo, folder.fileName());
+        QDir::setCurrent(current);
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QCOMPARE(repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}), QString());
+        QCOMPARE(
+            repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")})
+                .trimmed(),
+            subject);
     }
 
     void annotatedTag() {
