@@ -6,6 +6,8 @@
 namespace corvant {
 
 GitResult GitService::merge(const QString& repository, const QString& branch) const {
+    if (auto refusal = operationGuard(repository))
+        return *refusal;
     return detail::gitWithoutEditor(*this, repository,
                                     {QStringLiteral("merge"), QStringLiteral("--no-edit"),
                                      QStringLiteral("--end-of-options"), branch});

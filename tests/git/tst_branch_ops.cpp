@@ -205,6 +205,48 @@ private slots:
         QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/MERGE_HEAD"))));
     }
 
+    // A merge waits, as the other operations do, for the unfinished one to end: merging in the
+    // middle of a revert would take its state away, and the revert could not be finished.
+    void mergeWaitsForTheUnfinishedOperation_data() {
+        QTest::addColumn<QStringList>("interrupted"); // git command that stops on a conflict
+        QTest::addColumn<QString>("refusal");
+        const QString finishFirst =
+            QStringLiteral("Сначала завершите или отмените текущую операцию Git.");
+        QTest::newRow("revert") << QStringList{QStringLiteral("revert"),
+                                               QStringLiteral("--no-edit"),
+                                               QStringLiteral("HEAD~1")}
+                                << finishFirst;
+        QTest::newRow("cherry-pick")
+            << QStringList{QStringLiteral("cherry-pick"), QStringLiteral("side")} << finishFirst;
+        QTest::newRow("stash pop") << QStringList{QStringLiteral("stash"), QStringLiteral("pop")}
+                                   << QStringLiteral("Сначала разрешите конфликты.");
+    }
+    void mergeWaitsForTheUnfinishedOperation() {
+        QFETCH(QStringList, interrupted);
+        QFETCH(QString, refusal);
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("x.txt"), "A\n", QStringLiteral("A"));
+        repo.git({QStringLiteral("branch"), QStringLiteral("feature")});
+        repo.git({QStringLiteral("branch"), QStringLiteral("side")});
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("side")});
+        repo.commitFile(QStringLiteral("x.txt"), "side\n", QStringLiteral("side"));
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("feature")});
+        repo.commitFile(QStringLiteral("f.txt"), "f\n", QStringLiteral("feature"));
+        repo.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("main")});
+        repo.write(QStringLiteral("x.txt"), "stashed\n");
+        repo.git({QStringLiteral("stash"), QStringLiteral("-q")});
+        repo.commitFile(QStringLiteral("x.txt"), "B\n", QStringLiteral("B"));
+        repo.commitFile(QStringLiteral("x.txt"), "C\n", QStringLiteral("C"));
+        repo.git(interrupted); // stops on x.txt
+        QVERIFY(repo.git({QStringLiteral("ls-files"), QStringLiteral("--unmerged")}).size() > 0);
+        const QString before = repo.state();
+
+        const GitResult result = m_git.merge(repo.path(), QStringLiteral("feature"));
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.stdErr, refusal);
+        QCOMPARE(repo.state(), before);
+    }
+
     // Every operation that makes a commit accepts a folder relative to the current one, as the
     // reading operations do.
     void relativeRepositoryFolder_data() {
