@@ -68,8 +68,8 @@ std::optional<GitResult> GitService::protectIgnored(const QString& repository,
     if (!ignored.ok())
         return ignored;
     const bool ignoreCase = detail::ignoresCase(*this, repository);
-    if (detail::firstCollision(detail::splitNul(ignored.stdOut), paths, ignoreCase))
-        return operationFailure(QLatin1String(textKey::ignoredFilesWouldBeOverwritten));
+    if (auto path = detail::firstCollision(detail::splitNul(ignored.stdOut), paths, ignoreCase))
+        return GitResult::failure(1, ignoredFileRefusal(*path));
     return std::nullopt;
 }
 

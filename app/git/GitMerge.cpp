@@ -1,6 +1,7 @@
 // Merging a branch into the current one, and finishing or abandoning that merge.
 
 #include "git/GitService.h"
+#include "git/IncomingPaths.h"
 #include "git/OperationSupport.h"
 
 namespace corvant {
@@ -8,8 +9,19 @@ namespace corvant {
 GitResult GitService::merge(const QString& repository, const QString& branch) const {
     if (auto refusal = operationGuard(repository))
         return *refusal;
+    // A name that names no commit is left to git, which says so.
+    if (const std::optional<QString> theirs = detail::resolveCommit(*this, repository, branch)) {
+        const detail::WrittenPaths written =
+            detail::pathsWrittenByMerge(*this, repository, *theirs, false);
+        if (written.failure)
+            return *written.failure;
+        if (auto refusal = protectIgnored(repository, written.paths))
+            return *refusal;
+    }
+    // git itself keeps ignored files only on a fast-forward; the check above covers the rest.
     return detail::gitWithoutEditor(*this, repository,
                                     {QStringLiteral("merge"), QStringLiteral("--no-edit"),
+                                     QStringLiteral("--no-overwrite-ignore"),
                                      QStringLiteral("--end-of-options"), branch});
 }
 

@@ -125,10 +125,13 @@ public:
     // ---- Branches, tags, merge, revert, rollback ---------------------------------------------
 
     GitResult createBranch(const QString& repository, const QString& name) const;
+    // Switches to a branch; refused when a file it writes is ignored and present locally.
     GitResult checkout(const QString& repository, const QString& branch) const;
     GitResult deleteBranch(const QString& repository, const QString& branch) const;
     // The branch's commit: the full hash is the trimmed stdOut of a successful result.
     GitResult branchHead(const QString& repository, const QString& branch) const;
+    // Merges a branch into the current one after the operation guard; refused when a file the
+    // merge writes (conflicted ones included) is ignored and present locally.
     GitResult merge(const QString& repository, const QString& branch) const;
     GitResult continueMerge(const QString& repository) const;
     GitResult abortMerge(const QString& repository) const;
@@ -149,6 +152,8 @@ public:
     // Guards, public for the other operations that rewrite files and for tests. Each returns
     // nothing when the operation may go on, else the refusal to return.
     std::optional<GitResult> operationGuard(const QString& repository, bool clean = false) const;
+    // Refuses, naming the first such file, when a local ignored file lies at, above or below
+    // one of `paths`; which files are ignored is git's answer.
     std::optional<GitResult> protectIgnored(const QString& repository,
                                             const QStringList& paths) const;
     // A refusal: exit code 1, stdErr the key's Russian text (or the key when it has none).
@@ -161,7 +166,9 @@ public:
     GitResult push(const QString& repository) const;
     // The same with --force-with-lease.
     GitResult forcePushWithLease(const QString& repository) const;
-    GitResult pull(const QString& repository) const;  // fast-forward only
+    // Fast-forward only; refused after the fetch when a file it writes is ignored and present
+    // locally.
+    GitResult pull(const QString& repository) const;
     GitResult fetch(const QString& repository) const; // every remote, pruned
     // Clones into cloneTargetPath(url, parent). A URL with credentials is refused (exit code 2)
     // before git runs.

@@ -15,8 +15,6 @@ const QHash<QString, QString>& texts() {
                         "должна быть чистой.")},
         {QLatin1String(textKey::resolveConflictsFirst),
          QStringLiteral("Сначала разрешите конфликты.")},
-        {QLatin1String(textKey::ignoredFilesWouldBeOverwritten),
-         QStringLiteral("Операция отменена: она может перезаписать локальные игнорируемые файлы.")},
         {QLatin1String(textKey::revertNeedsBranch),
          QStringLiteral("Для revert переключитесь на локальную ветку.")},
         {QLatin1String(textKey::chooseMergeParent),
@@ -64,6 +62,12 @@ const QHash<QString, QString>& texts() {
 
 QString engineText(const QString& key) {
     return texts().value(key, key);
+}
+
+QString ignoredFileRefusal(const QString& path) {
+    return QStringLiteral("Операция отменена: локальный игнорируемый файл может быть "
+                          "перезаписан: ") +
+           path;
 }
 
 } // namespace corvant

@@ -10,7 +10,6 @@ namespace textKey {
 inline constexpr char finishGitOperationFirst[] = "finishGitOperationFirst";
 inline constexpr char cleanWorkingTreeRequired[] = "cleanWorkingTreeRequired";
 inline constexpr char resolveConflictsFirst[] = "resolveConflictsFirst";
-inline constexpr char ignoredFilesWouldBeOverwritten[] = "ignoredFilesWouldBeOverwritten";
 inline constexpr char revertNeedsBranch[] = "revertNeedsBranch";
 inline constexpr char chooseMergeParent[] = "chooseMergeParent";
 inline constexpr char invalidCommit[] = "invalidCommit";
@@ -35,5 +34,8 @@ inline constexpr char stashAppliedButRetained[] = "stashAppliedButRetained";
 
 // The Russian text of a key; the key itself when the engine has no text for it.
 QString engineText(const QString& key);
+
+// The refusal of an operation that would write over a local file that git ignores, naming it.
+QString ignoredFileRefusal(const QString& path);
 
 } // namespace corvant

@@ -20,8 +20,9 @@ const QString kFinishFirst = QStringLiteral("Сначала завершите �
 const QString kCleanRequired = QStringLiteral(
     "Сначала сделайте коммит или сохраните изменения в stash. Рабочая папка должна быть чистой.");
 const QString kResolveFirst = QStringLiteral("Сначала разрешите конфликты.");
+// Followed by the path of the ignored file.
 const QString kIgnored =
-    QStringLiteral("Операция отменена: она может перезаписать локальные игнорируемые файлы.");
+    QStringLiteral("Операция отменена: локальный игнорируемый файл может быть перезаписан: ");
 const QString kNeedsBranch = QStringLiteral("Для revert переключитесь на локальную ветку.");
 const QString kChooseParent = QStringLiteral("Выберите основного родителя merge-коммита.");
 const QString kInvalidCommit = QStringLiteral("Некорректный коммит.");
@@ -142,16 +143,16 @@ private slots:
         QTest::newRow("ignored file at the path") << Scene([](RepoFixture& repo) {
             return ignoredInTheWay(repo, QStringLiteral("build/out.txt"), "build/",
                                    QStringLiteral("build/out.txt"));
-        }) << 0 << kIgnored;
+        }) << 0 << kIgnored + QStringLiteral("build/out.txt");
         QTest::newRow("ignored file in other case, case ignored") << Scene([](RepoFixture& repo) {
             gitText(repo, {"config", "core.ignorecase", "true"});
             return ignoredInTheWay(repo, QStringLiteral("build/out.txt"), "build/",
                                    QStringLiteral("Build/Out.txt"));
-        }) << 0 << kIgnored;
+        }) << 0 << kIgnored + QStringLiteral("Build/Out.txt");
         QTest::newRow("ignored file where a folder comes back") << Scene([](RepoFixture& repo) {
             return ignoredInTheWay(repo, QStringLiteral("cache/a.txt"), "cache",
                                    QStringLiteral("cache"));
-        }) << 0 << kIgnored;
+        }) << 0 << kIgnored + QStringLiteral("cache");
         QTest::newRow("ignored file inside a path that comes back") << Scene([](RepoFixture& repo) {
             // The commit deleted the file "tools"; an ignored folder of that name now exists.
             repo.commitFile(QStringLiteral("tools"), "a file\n", QStringLiteral("add"));
@@ -160,7 +161,7 @@ private slots:
             const QString hash = repo.commit(QStringLiteral("drop tools"));
             repo.write(QStringLiteral("tools/local.bin"), "x\n");
             return hash;
-        }) << 0 << kIgnored;
+        }) << 0 << kIgnored + QStringLiteral("tools/local.bin");
 
         QTest::newRow("merge commit without mainline") << Scene(mergeCommit) << 0 << kChooseParent;
         QTest::newRow("mainline 3 of two parents") << Scene(mergeCommit) << 3 << kChooseParent;

@@ -23,8 +23,8 @@ private:
             {"finishGitOperationFirst", "Сначала завершите или отмените текущую операцию Git."},
             {"cleanWorkingTreeRequired", "Сначала сделайте коммит или сохраните изменения в "
                                          "stash. Рабочая папка должна быть чистой."},
-            {"ignoredFilesWouldBeOverwritten",
-             "Операция отменена: она может перезаписать локальные игнорируемые файлы."},
+            {"ignoredFileWouldBeOverwritten",
+             "Операция отменена: локальный игнорируемый файл может быть перезаписан: "},
         };
         return texts.value(key);
     }
@@ -187,8 +187,12 @@ private slots:
         repo.write("gen/cache.txt", "local, ignored\n");
 
         const QString before = state(repo);
-        verifyRefused(m_service.applyStash(repo.path(), entry), "ignoredFilesWouldBeOverwritten");
-        verifyRefused(m_service.popStash(repo.path(), entry), "ignoredFilesWouldBeOverwritten");
+        for (const GitResult& refused :
+             {m_service.applyStash(repo.path(), entry), m_service.popStash(repo.path(), entry)}) {
+            QCOMPARE(refused.exitCode, 1);
+            QCOMPARE(refused.stdErr,
+                     QString::fromUtf8(text("ignoredFileWouldBeOverwritten")) + "gen/cache.txt");
+        }
         QCOMPARE(state(repo), before);
         QCOMPARE(repo.read("gen/cache.txt"), "local, ignored\n");
     }

@@ -489,6 +489,14 @@ private slots:
             << u"uk"_s
             << u"Откат отменён: локальный игнорируемый файл может быть перезаписан: build/out.txt"_s
             << u"Відкіт скасовано: локальний ігнорований файл може бути перезаписано: build/out.txt"_s;
+        QTest::newRow("ignored-file refusal, en")
+            << u"en"_s
+            << u"Операция отменена: локальный игнорируемый файл может быть перезаписан: conf/app.ini"_s
+            << u"Operation cancelled: a local ignored file could be overwritten: conf/app.ini"_s;
+        QTest::newRow("ignored-file refusal, uk")
+            << u"uk"_s
+            << u"Операция отменена: локальный игнорируемый файл может быть перезаписан: conf/app.ini"_s
+            << u"Операцію скасовано: локальний ігнорований файл може бути перезаписано: conf/app.ini"_s;
         QTest::newRow("prefix translations are not applied in Russian")
             << u"ru"_s << u"Не удалось выбрать папку: denied"_s
             << u"Не удалось выбрать папку: denied"_s;

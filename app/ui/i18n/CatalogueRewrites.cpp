@@ -47,6 +47,9 @@ constexpr PrefixTranslation prefixRows[] = {
      u"Відкіт скасовано: локальний ігнорований файл може бути перезаписано: ",
      u"Rollback cancelled: a local ignored file could be overwritten: "},
     {u"Не удалось выбрать папку: ", u"Не вдалося вибрати теку: ", u"Could not select folder: "},
+    {u"Операция отменена: локальный игнорируемый файл может быть перезаписан: ",
+     u"Операцію скасовано: локальний ігнорований файл може бути перезаписано: ",
+     u"Operation cancelled: a local ignored file could be overwritten: "},
 };
 
 constexpr QStringView rollbackQuestion =
