@@ -39,6 +39,10 @@ QStringList diffAgainstParent(const GitCommitDetails& details, int parentIndex,
     return {QStringLiteral("diff"), details.parents.at(parentIndex)};
 }
 
+QStringList patchArguments(const GitCommitDetails& details, int parentIndex) {
+    return detail::unquotedPaths() + diffAgainstParent(details, parentIndex, QStringLiteral("-p"));
+}
+
 } // namespace
 
 QString GitService::commitHash(const QString& repository, const QString& revision) const {
@@ -116,7 +120,7 @@ QList<GitCommitFile> GitService::commitFiles(const QString& repository,
 GitPatch GitService::commitFileDiff(const QString& repository, const GitCommitDetails& details,
                                     const GitCommitFile& file, int parentIndex) const {
     checkDetails(details, parentIndex);
-    QStringList args = diffAgainstParent(details, parentIndex, QStringLiteral("-p"));
+    QStringList args = patchArguments(details, parentIndex);
     args << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-color")
          << QStringLiteral("--unified=3") << details.commit.hash << QStringLiteral("--")
          << file.path;

@@ -3,6 +3,7 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
 #include "git/GitTexts.h"
+#include "git/OperationSupport.h"
 #include "git/RunTogether.h"
 #include "platform/ProcessPlatform.h"
 
@@ -12,6 +13,13 @@
 #include <QStringDecoder>
 
 namespace corvant {
+
+namespace {
+
+// git looks for a zero byte in this many bytes at the start of a file.
+constexpr qsizetype binaryProbeBytes = 8000;
+
+} // namespace
 
 GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
                                  const QString& status,
@@ -24,12 +32,15 @@ GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
         paths << *oldPath;
     const QStringList common{QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
                              QStringLiteral("--unified=3")};
-    const QStringList staged =
-        QStringList{QStringLiteral("diff"), QStringLiteral("--cached")} + common + paths;
-    const QStringList unstaged = QStringList{QStringLiteral("diff")} + common + paths;
+    const QStringList diff = detail::unquotedPaths() << QStringLiteral("diff");
+    const QStringList staged = diff + QStringList{QStringLiteral("--cached")} + common + paths;
+    const QStringList unstaged = diff + common + paths;
+    // The text is shown as it is: a file in another encoding than UTF-8 must not fail the diff.
+    GitRunOptions options;
+    options.tolerantOutput = true;
     const std::vector<GitResult> results = runTogether<GitResult>({
-        [&] { return git(repository, staged); },
-        [&] { return git(repository, unstaged); },
+        [&] { return git(repository, staged, options); },
+        [&] { return git(repository, unstaged, options); },
     });
     for (const GitResult& result : results) {
         if (!result.ok()) {
@@ -64,6 +75,10 @@ QString GitService::untrackedFileDiff(const QString& repository, const QString& 
     const QByteArray bytes = file.read(newFilePreviewBytes + 1);
     if (bytes.size() > newFilePreviewBytes)
         return text(textKey::theFileIsLargerThan1MBPreview);
+
+    // A zero byte among the first bytes makes a file binary, as git decides it for diffs.
+    if (bytes.left(binaryProbeBytes).contains('\0'))
+        return text(textKey::binaryFileTextDiffIsUnavailable);
 
     // Stateless: a sequence cut off at the end of the file is an error too.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |

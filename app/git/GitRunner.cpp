@@ -202,7 +202,7 @@ GitResult GitService::collectProcess(QProcess& process, std::chrono::millisecond
     result.stdErr = redactCredentials(decodeTolerant(err));
     if (options.rawOutput) {
         result.bytes = out;
-    } else if (options.maxOutputBytes) {
+    } else if (options.maxOutputBytes || options.tolerantOutput) {
         result.stdOut = decodeTolerant(out);
     } else {
         std::optional<QString> text = decodeStrict(out);

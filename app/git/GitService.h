@@ -27,6 +27,9 @@ namespace corvant {
 struct GitRunOptions {
     std::optional<qint64> maxOutputBytes; // cap on kept stdout bytes; the rest is read and dropped
     bool rawOutput = false;               // keep stdout as bytes, leave stdOut empty
+    // Decode stdout tolerantly (invalid UTF-8 becomes U+FFFD) instead of failing the run; for
+    // text shown as it is, such as diffs of files in other encodings. Capped runs always are.
+    bool tolerantOutput = false;
     bool literalPathspecs = true;
     bool optionalLocks = true;          // false: GIT_OPTIONAL_LOCKS=0, for background reads
     QMap<QString, QString> environment; // laid over the service's environment for this run

@@ -47,9 +47,10 @@ GitPatch GitService::stashDiff(const QString& repository, const GitStash& stash)
     options.optionalLocks = false;
     const GitResult shown =
         git(repository,
-            {QStringLiteral("stash"), QStringLiteral("show"), QStringLiteral("--patch"),
-             QStringLiteral("--include-untracked"), QStringLiteral("--no-ext-diff"),
-             QStringLiteral("--no-color"), stash.hash},
+            detail::unquotedPaths()
+                << QStringLiteral("stash") << QStringLiteral("show") << QStringLiteral("--patch")
+                << QStringLiteral("--include-untracked") << QStringLiteral("--no-ext-diff")
+                << QStringLiteral("--no-color") << stash.hash,
             options);
     if (!shown.ok())
         throw GitError(shown.message());

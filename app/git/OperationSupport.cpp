@@ -17,6 +17,10 @@ GitResult gitWithoutEditor(const GitService& service, const QString& repository,
     return service.git(repository, args, options);
 }
 
+QStringList unquotedPaths() {
+    return {QStringLiteral("-c"), QStringLiteral("core.quotePath=false")};
+}
+
 QStringList splitNul(const QString& text) {
     return text.split(QChar(0));
 }

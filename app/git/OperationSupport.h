@@ -24,6 +24,10 @@ GitResult readGit(const GitService& service, const QString& repository, const QS
 GitResult gitWithoutEditor(const GitService& service, const QString& repository,
                            const QStringList& args);
 
+// "-c core.quotePath=false", put before a diff whose text is shown: paths in its headers keep
+// their characters instead of octal escapes of their bytes.
+QStringList unquotedPaths();
+
 // Splits -z output at NUL. The piece after the final NUL is kept (empty), like a plain split.
 QStringList splitNul(const QString& text);
 

@@ -63,6 +63,10 @@ private slots:
                                          "--- /dev/null\n+++ b/new.txt\n@@ -0,0 +1,1 @@\n+привет");
         QTest::newRow("invalid UTF-8") << QByteArray("ok\n\xff\xfe\n") << kBinary;
         QTest::newRow("UTF-8 cut at the end") << QByteArray("ok \xd0") << kBinary;
+        // Valid UTF-8, but git takes a zero byte among the first 8000 for a binary file.
+        QTest::newRow("zero byte") << QByteArray("text\n\0more\n", 11) << kBinary;
+        QTest::newRow("zero byte after 7999 bytes")
+            << QByteArray(7999, 'a') + QByteArray(1, '\0') << kBinary;
         QTest::newRow("1 MiB exactly") << QByteArray(1048576, 'a')
                                        << QStringLiteral("--- /dev/null\n+++ b/new.txt\n"
                                                          "@@ -0,0 +1,1 @@\n+") +
@@ -161,6 +165,80 @@ private slots:
         QVERIFY2(diff.stagedText.contains(QStringLiteral("rename from old.txt\nrename to new.txt")),
                  qPrintable(diff.stagedText));
         QCOMPARE(diff.unstagedText, QString());
+    }
+
+    // Text in a legacy encoding is shown as far as it decodes; the diff never fails for it.
+    void legacyEncodedText_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("status"); // "M " staged, " M" in the working tree
+        QTest::newRow("Windows-1251, staged")
+            << QByteArray("name: \xcf\xf0\xe8\xe2\xe5\xf2\n") // "Привет"
+            << QByteArray("name: \xcc\xe8\xf0\n")             // "Мир"
+            << QStringLiteral("M ");
+        QTest::newRow("KOI8-R, in the working tree")
+            << QByteArray("name: \xf0\xd2\xc9\xd7\xc5\xd4\n") // "Привет"
+            << QByteArray("name: \xed\xc9\xd2\n")             // "Мир"
+            << QStringLiteral(" M");
+        QTest::newRow("Latin-1, staged") << QByteArray("name: caf\xe9\n")
+                                         << QByteArray("name: na\xefve\n") << QStringLiteral("M ");
+    }
+    void legacyEncodedText() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, status);
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("legacy.txt"), before + "same\n", QStringLiteral("base"));
+        repo.write(QStringLiteral("legacy.txt"), after + "same\n");
+        if (status.startsWith(u'M'))
+            repo.git({QStringLiteral("add"), QStringLiteral("legacy.txt")});
+
+        const GitFileDiff diff = m_git.diffFile(repo.path(), QStringLiteral("legacy.txt"), status);
+        const QString& text = status.startsWith(u'M') ? diff.stagedText : diff.unstagedText;
+        QCOMPARE((status.startsWith(u'M') ? diff.unstagedText : diff.stagedText), QString());
+        QVERIFY2(text.contains(QStringLiteral("\n-name: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n+name: ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n same")), qPrintable(text));
+        // The undecodable bytes became replacement characters, not something else.
+        QVERIFY(text.contains(QChar(QChar::ReplacementCharacter)));
+    }
+
+    // File names with characters beyond ASCII appear as they are in every diff header, not as
+    // octal escapes of their bytes.
+    void pathsInHeadersAreUnescaped_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("diff"); // 0 working tree, 1 commit, 2 stash
+        for (const QString& path :
+             {QStringLiteral("папка/файл.txt"), QStringLiteral("emoji 🙂.txt")}) {
+            QTest::addRow("%s, working tree", qPrintable(path)) << path << 0;
+            QTest::addRow("%s, commit", qPrintable(path)) << path << 1;
+            QTest::addRow("%s, stash", qPrintable(path)) << path << 2;
+        }
+    }
+    void pathsInHeadersAreUnescaped() {
+        QFETCH(QString, path);
+        QFETCH(int, diff);
+        RepoFixture repo;
+        repo.commitFile(path, "one\n", QStringLiteral("base"));
+        repo.write(path, "two\n");
+        QString text;
+        if (diff == 0) {
+            text = m_git.diffFile(repo.path(), path, QStringLiteral(" M")).unstagedText;
+        } else if (diff == 1) {
+            const GitCommitDetails details =
+                m_git.commitDetails(repo.path(), repo.commit(QStringLiteral("change")));
+            text = m_git
+                       .commitFileDiff(repo.path(), details,
+                                       m_git.commitFiles(repo.path(), details, 0).at(0), 0)
+                       .text;
+        } else {
+            repo.git({QStringLiteral("stash"), QStringLiteral("-q")});
+            text = m_git.stashDiff(repo.path(), m_git.loadStashes(repo.path()).at(0)).text;
+        }
+        QVERIFY2(text.startsWith(QStringLiteral("diff --git a/%1 b/%1\n").arg(path)),
+                 qPrintable(text));
+        // git ends a name with a space in it with a tab here.
+        QVERIFY2(text.contains(QStringLiteral("\n+++ b/%1").arg(path)), qPrintable(text));
     }
 
     void failureCarriesTheRunsMessage() {
