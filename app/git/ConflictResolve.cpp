@@ -32,6 +32,16 @@ bool resultIsExecutable(const ConflictFile& loaded, const QString& target,
     return loaded.ours ? executable(loaded.ours) : executable(loaded.theirs);
 }
 
+// The resolution keeps one side exactly: whatever looks like a marker in it was there before.
+bool isOneSide(const ConflictFile& loaded, const QByteArray& bytes) {
+    return (loaded.ours && loaded.ours->bytes == bytes) ||
+           (loaded.theirs && loaded.theirs->bytes == bytes);
+}
+
+std::optional<QString> sideText(const std::optional<ConflictVersion>& side) {
+    return side ? side->text() : std::nullopt;
+}
+
 // Removes what a resolution left behind when it did not get to the rename: its temporary
 // file, and the folders it created for it (only while they are empty).
 class WriteLeftovers {
@@ -90,9 +100,10 @@ GitResult GitService::resolveConflict(const QString& repository, const ConflictF
             return kindResult(conflictKind::large);
         if (mode && *mode != QLatin1String("100644") && *mode != QLatin1String("100755"))
             return kindResult(conflictKind::unsupported);
-        if (bytes) {
+        if (bytes && !isOneSide(loaded, *bytes)) {
             const std::optional<QString> text = conflictText(*bytes);
-            if (text && hasConflictMarkers(*text))
+            if (text && hasConflictMarkers(*text) &&
+                !markersComeFromSides(*text, sideText(loaded.ours), sideText(loaded.theirs)))
                 return kindResult(conflictKind::markers);
         }
 

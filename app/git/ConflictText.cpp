@@ -1,5 +1,6 @@
 #include "git/ConflictText.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -32,9 +33,17 @@ bool isSeparator(QStringView line, qsizetype length) {
     return true;
 }
 
-} // namespace
+bool isMarkerLike(QStringView line) {
+    for (QChar c : {QChar(u'<'), QChar(u'>'), QChar(u'|')}) {
+        if (markerRun(line, c) >= 7)
+            return true;
+    }
+    return false;
+}
 
-bool hasConflictMarkers(const QString& text) {
+// Calls `found` with every marker-like line (without its CR) until it returns false.
+template <typename Found>
+void forEachMarkerLine(const QString& text, Found found) {
     qsizetype from = 0;
     while (from <= text.size()) {
         qsizetype lineEnd = text.indexOf(u'\n', from);
@@ -43,13 +52,48 @@ bool hasConflictMarkers(const QString& text) {
         QStringView line = QStringView(text).mid(from, lineEnd - from);
         if (line.endsWith(u'\r'))
             line.chop(1);
-        for (QChar c : {QChar(u'<'), QChar(u'>'), QChar(u'|')}) {
-            if (markerRun(line, c) >= 7)
-                return true;
-        }
+        if (isMarkerLike(line) && !found(line))
+            return;
         from = lineEnd + 1;
     }
-    return false;
+}
+
+QHash<QString, qsizetype> countMarkerLines(const std::optional<QString>& text) {
+    QHash<QString, qsizetype> counts;
+    if (text) {
+        forEachMarkerLine(*text, [&counts](QStringView line) {
+            ++counts[line.toString()];
+            return true;
+        });
+    }
+    return counts;
+}
+
+} // namespace
+
+bool hasConflictMarkers(const QString& text) {
+    bool any = false;
+    forEachMarkerLine(text, [&any](QStringView) {
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+bool markersComeFromSides(const QString& result, const std::optional<QString>& ours,
+                          const std::optional<QString>& theirs) {
+    QHash<QString, qsizetype> allowed = countMarkerLines(ours);
+    const QHash<QString, qsizetype> fromTheirs = countMarkerLines(theirs);
+    for (auto it = fromTheirs.cbegin(); it != fromTheirs.cend(); ++it)
+        allowed[it.key()] += it.value();
+    bool fromSides = true;
+    forEachMarkerLine(result, [&](QStringView line) {
+        qsizetype& left = allowed[line.toString()];
+        fromSides = left > 0;
+        --left;
+        return fromSides;
+    });
+    return fromSides;
 }
 
 std::optional<ConflictBlock> firstConflictBlock(const QString& text) {

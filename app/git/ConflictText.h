@@ -21,6 +21,12 @@ struct ConflictBlock {
 // and any text (an optional trailing CR allowed). Separator lines alone do not count.
 bool hasConflictMarkers(const QString& text);
 
+// True when every marker-like line of `result` (as hasConflictMarkers finds them) is a line of
+// `ours` or `theirs`, and occurs no more often than in both together: text that only looks
+// like a marker, such as ">>>>>>> example" in documentation, was there before the conflict.
+bool markersComeFromSides(const QString& result, const std::optional<QString>& ours,
+                          const std::optional<QString>& theirs);
+
 // The first complete marker block, or nothing. A block opened by N '<' is closed only by
 // exactly N '>'; its separator is exactly N '='; a base section (N '|') is left out of `ours`.
 std::optional<ConflictBlock> firstConflictBlock(const QString& text);

@@ -327,6 +327,50 @@ private slots:
         verifyNoTemporaryFiles(repo);
     }
 
+    // Both sides document the marker syntax itself; only lines that were in no side (or more
+    // of them than the sides hold together) are left-over markers.
+    void markerLikeLinesOfTheSides_data() {
+        QTest::addColumn<int>("choice"); // 0 ours, 1 theirs, 2 the text below
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ours") << 0 << QByteArray() << true;
+        QTest::newRow("theirs") << 1 << QByteArray() << true;
+        QTest::newRow("edited, the documented line kept")
+            << 2 << QByteArray("Merge markers look like this:\n>>>>>>> example\nboth\r\n") << true;
+        QTest::newRow("edited, the line of each side kept")
+            << 2 << QByteArray(">>>>>>> example\n>>>>>>> example\n") << true;
+        QTest::newRow("edited, more such lines than the sides hold")
+            << 2 << QByteArray(">>>>>>> example\n>>>>>>> example\n>>>>>>> example\n") << false;
+        QTest::newRow("edited, git's own marker left")
+            << 2 << QByteArray(">>>>>>> example\nboth\n>>>>>>> feature\n") << false;
+    }
+    void markerLikeLinesOfTheSides() {
+        QFETCH(int, choice);
+        QFETCH(QByteArray, edited);
+        QFETCH(bool, accepted);
+        RepoFixture repo;
+        mergeConflict(repo, kPath, "Merge markers look like this:\n>>>>>>> example\nbase\n",
+                      QByteArray("Merge markers look like this:\n>>>>>>> example\nours\n"),
+                      QByteArray("Merge markers look like this:\n>>>>>>> example\ntheirs\n"));
+        const ConflictFile file = m_service.loadConflict(repo.path(), kPath);
+        QVERIFY(file.ours && file.theirs);
+        const QByteArray bytes = choice == 0   ? file.ours->bytes
+                                 : choice == 1 ? file.theirs->bytes
+                                               : edited;
+        const State before = stateOf(repo, kPath);
+
+        const GitResult result = m_service.resolveConflict(repo.path(), file, bytes, std::nullopt);
+        if (!accepted) {
+            QCOMPARE(result.stdErr, QStringLiteral("markers"));
+            QVERIFY(stateOf(repo, kPath) == before);
+            return;
+        }
+        QCOMPARE(result.stdErr, QString());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(indexBlob(repo, kPath), bytes);
+        QCOMPARE(unmerged(repo), QString());
+    }
+
     void binaryResultsAreNotTestedForMarkers() {
         RepoFixture repo;
         makeConflict(repo, Origin::Merge, kPath);
