@@ -35,8 +35,17 @@ GitResult redactedResult(GitResult result) {
 
 namespace {
 
-// Push of the current branch; `force` adds --force-with-lease.
+// The lease alone trusts the remote-tracking branch, which every fetch moves: --force-if-includes
+// (git 2.30) also wants the remote's commit to have been part of the local branch.
+const QVersionNumber kForceIfIncludesSince(2, 30);
+
+// Push of the current branch; `force` adds --force-with-lease --force-if-includes.
 GitResult pushCurrentBranch(const GitService& service, const QString& repository, bool force) {
+    if (force) {
+        const std::optional<QVersionNumber> version = service.gitVersion();
+        if (!version || *version < kForceIfIncludesSince)
+            return GitService::operationFailure(QLatin1String(textKey::forcePushNeedsNewerGit));
+    }
     const GitResult current =
         service.git(repository, {QStringLiteral("branch"), QStringLiteral("--show-current")});
     if (!current.ok())
@@ -49,7 +58,7 @@ GitResult pushCurrentBranch(const GitService& service, const QString& repository
 
     QStringList push{QStringLiteral("push")};
     if (force)
-        push << QStringLiteral("--force-with-lease");
+        push << QStringLiteral("--force-with-lease") << QStringLiteral("--force-if-includes");
 
     const GitResult upstream = service.git(
         repository, {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"),

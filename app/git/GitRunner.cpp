@@ -143,6 +143,9 @@ GitResult GitService::runProgram(const QString& program, const QString& workingD
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1))
         throw ProcessStartError(process.errorString());
+    // Written while the output is collected; the channel closes once all of it is out.
+    if (!options.input.isEmpty())
+        process.write(options.input);
     return collectProcess(process, limit, timeoutText, options);
 }
 
@@ -272,6 +275,18 @@ GitResult GitService::checkGitInstallation() const {
     // entries and the current folder, which a repository can plant a program in, so it is not
     // used.
     return GitResult::failure(127, kGitNotFound);
+}
+
+std::optional<QVersionNumber> GitService::gitVersion() const {
+    const GitResult result = run(QString(), {QStringLiteral("--version")});
+    if (!result.ok())
+        return std::nullopt;
+    // "git version 2.39.5", also with a suffix such as ".windows.1" or " (Apple Git-145)".
+    static const QRegularExpression line(QStringLiteral("^git version (\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = line.match(result.stdOut.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QVersionNumber(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
 QStringList GitService::gitCandidates() const {

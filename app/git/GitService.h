@@ -4,6 +4,7 @@
 #include "git/ConflictFile.h"
 #include "git/GitFileDiff.h"
 #include "git/GitInit.h"
+#include "git/GitPushCheck.h"
 #include "git/GitResult.h"
 #include "git/GitSshCheck.h"
 #include "git/GitStashRecords.h"
@@ -15,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVersionNumber>
 
 #include <chrono>
 #include <optional>
@@ -33,6 +35,7 @@ struct GitRunOptions {
     bool literalPathspecs = true;
     bool optionalLocks = true;          // false: GIT_OPTIONAL_LOCKS=0, for background reads
     QMap<QString, QString> environment; // laid over the service's environment for this run
+    QByteArray input;                   // written to standard input, which is then closed
 };
 
 // The one object through which every git operation runs. Every operation is a blocking call
@@ -71,6 +74,9 @@ public:
     // Path of the git executable; throws ProcessStartError when none is found.
     QString resolvedGit() const;
     GitResult checkGitInstallation() const;
+    // The version `git --version` reports; nothing when git cannot be run or the line is not
+    // understood.
+    std::optional<QVersionNumber> gitVersion() const;
     QStringList gitCandidates() const;
     QProcessEnvironment gitEnvironment() const;
 
@@ -167,8 +173,13 @@ public:
     // Pushes the current branch; a branch without upstream gets one on the remote chosen from
     // branch.<name>.remote, then "origin", then the only remote.
     GitResult push(const QString& repository) const;
-    // The same with --force-with-lease.
+    // The same with --force-with-lease --force-if-includes: the remote branch is replaced only
+    // while it is the commit last fetched and that commit was once part of the local branch.
+    // Refused without running git before 2.30.
     GitResult forcePushWithLease(const QString& repository) const;
+    // What a forced push of the current branch would remove from its upstream, and whether the
+    // branch was rewritten here. Throws GitError.
+    GitForcePushCheck checkForcePush(const QString& repository) const;
     // Fast-forward only; refused after the fetch when a file it writes is ignored and present
     // locally.
     GitResult pull(const QString& repository) const;

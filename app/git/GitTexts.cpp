@@ -54,6 +54,9 @@ const QHash<QString, QString>& texts() {
         {QLatin1String(textKey::stashAppliedButRetained),
          QStringLiteral("Изменения восстановлены, но запись stash удалить не удалось. Она "
                         "сохранена в списке.")},
+        {QLatin1String(textKey::forcePushNeedsNewerGit),
+         QStringLiteral("Для безопасной принудительной отправки нужен Git 2.30 или новее. "
+                        "Обновите Git и повторите.")},
     };
     return table;
 }

@@ -30,6 +30,7 @@ inline constexpr char stashNoLongerExists[] = "stashNoLongerExists";
 inline constexpr char stashNeedsFirstCommit[] = "stashNeedsFirstCommit";
 inline constexpr char noChangesToStash[] = "noChangesToStash";
 inline constexpr char stashAppliedButRetained[] = "stashAppliedButRetained";
+inline constexpr char forcePushNeedsNewerGit[] = "forcePushNeedsNewerGit";
 } // namespace textKey
 
 // The Russian text of a key; the key itself when the engine has no text for it.

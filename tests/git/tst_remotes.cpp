@@ -2,6 +2,7 @@
 #include "support/RepoFixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -152,6 +153,118 @@ private slots:
         const GitResult leased = m_service.forcePushWithLease(repo.path());
         QVERIFY(!leased.ok());
         QCOMPARE(branchIn(*origin, "main"), theirs);
+    }
+
+    // The forced push that publishes a rollback goes through; one that would remove commits
+    // the repository only fetched, never had in its branch, is refused by git and changes
+    // nothing on the remote.
+    void forcedPushNeedsTheRemoteInTheBranchsPast() {
+        auto origin = bareRepository();
+        RepoFixture repo;
+        const QString first = repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"remote", "add", "origin", origin->path()});
+        QVERIFY(m_service.push(repo.path()).ok());
+        repo.commitFile("a.txt", "b\n", "second");
+        QVERIFY(m_service.push(repo.path()).ok());
+
+        QVERIFY(m_service.rollbackToCommit(repo.path(), first).ok());
+        const GitResult published = m_service.forcePushWithLease(repo.path());
+        QVERIFY2(published.ok(), qPrintable(published.message()));
+        QCOMPARE(branchIn(*origin, "main"), first);
+
+        // Someone else builds on the remote; a fetch moves origin/main to their commit, so the
+        // lease alone would be satisfied.
+        RepoFixture other(false);
+        other.git({"clone", "-q", origin->path(), "."});
+        const QString theirs = other.commitFile("c.txt", "c\n", "theirs");
+        other.git({"push", "-q", "origin", "main"});
+        repo.commitFile("a.txt", "mine\n", "mine");
+        QVERIFY(m_service.fetch(repo.path()).ok());
+        QCOMPARE(repo.git({"rev-parse", "origin/main"}).trimmed(), theirs);
+
+        const GitResult forced = m_service.forcePushWithLease(repo.path());
+        QVERIFY(!forced.ok());
+        QCOMPARE(branchIn(*origin, "main"), theirs);
+    }
+
+    // Before git 2.30 the forced push cannot be made safe; it is refused without a push.
+    void forcedPushNeedsGit230() {
+        QTemporaryDir folder;
+        const QString log = folder.filePath("git.log");
+        QFile script(folder.filePath("git"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "echo \"$@\" >> \"" +
+                     log.toUtf8() +
+                     "\"\n"
+                     "if [ \"$1\" = --version ]; then echo 'git version 2.29.3'; exit 0; fi\n"
+                     "exit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toUtf8());
+        GitService old;
+        const GitResult result = old.forcePushWithLease(folder.path());
+        qputenv("PATH", path);
+
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.stdErr, "Для безопасной принудительной отправки нужен Git 2.30 или новее. "
+                                "Обновите Git и повторите.");
+        QFile calls(log);
+        QVERIFY(calls.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : calls.readAll().split('\n'))
+            QVERIFY2(line.isEmpty() || line == "--version", line.constData());
+    }
+
+    // Whether a rejected push may be answered with a forced push, and what it would remove.
+    void forcePushCheck_data() {
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<QStringList>("dropped"); // subjects, newest first
+        QTest::newRow("rolled back") << "rollback" << true << QStringList{"third", "second"};
+        QTest::newRow("last commit amended") << "amend" << true << QStringList{"third"};
+        QTest::newRow("remote has work never fetched into the branch")
+            << "diverged" << false << QStringList{};
+        QTest::newRow("only ahead") << "ahead" << false << QStringList{};
+        QTest::newRow("detached HEAD") << "detached" << false << QStringList{};
+    }
+    void forcePushCheck() {
+        QFETCH(QString, scene);
+        QFETCH(bool, rewritten);
+        QFETCH(QStringList, dropped);
+        auto origin = bareRepository();
+        RepoFixture repo;
+        const QString first = repo.commitFile("a.txt", "1\n", "first");
+        repo.commitFile("a.txt", "2\n", "second");
+        repo.commitFile("a.txt", "3\n", "third");
+        repo.git({"remote", "add", "origin", origin->path()});
+        QVERIFY(m_service.push(repo.path()).ok());
+        if (scene == "rollback") {
+            QVERIFY(m_service.rollbackToCommit(repo.path(), first).ok());
+        } else if (scene == "amend") {
+            repo.git({"commit", "-q", "--amend", "-m", "third, again"});
+        } else if (scene == "diverged") {
+            RepoFixture other(false);
+            other.git({"clone", "-q", origin->path(), "."});
+            other.commitFile("b.txt", "b\n", "theirs");
+            other.git({"push", "-q", "origin", "main"});
+            repo.commitFile("c.txt", "c\n", "mine");
+            repo.git({"fetch", "-q"});
+        } else if (scene == "ahead") {
+            repo.commitFile("c.txt", "c\n", "mine");
+        } else if (scene == "detached") {
+            repo.git({"switch", "-q", "--detach", first});
+        }
+
+        const GitForcePushCheck check = m_service.checkForcePush(repo.path());
+        QCOMPARE(check.rewritten, rewritten);
+        QStringList subjects;
+        for (const GitCommit& commit : check.dropped) {
+            subjects << commit.subject;
+            QCOMPARE(repo.git({"rev-parse", commit.hash}).trimmed(), commit.hash);
+        }
+        QCOMPARE(subjects, dropped);
+        QCOMPARE(check.droppedCount, dropped.size());
     }
 
     void pullIsFastForwardOnly() {

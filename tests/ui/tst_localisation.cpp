@@ -289,6 +289,8 @@ const QStringList expectedKeys = {
     u"workingTree"_s,
     u"workingTreeIsClean"_s,
     u"workspace"_s,
+    u"forcePushNeedsNewerGit"_s,
+    u"pullBeforePushing"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -360,7 +362,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 252);
+        QCOMPARE(reverse.size(), 254);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

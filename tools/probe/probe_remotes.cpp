@@ -3,6 +3,7 @@
 #include "git/GitService.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace corvant::probe {
 
@@ -59,12 +60,31 @@ QJsonObject sshCheckCommand(GitService& service, QStringList args) {
             {QStringLiteral("result"), resultToJson(check->result)}};
 }
 
+QJsonObject forcePushCheckCommand(GitService& service, QStringList args) {
+    const QString folder = oneFolder(args);
+    const GitForcePushCheck check = service.checkForcePush(folder);
+    QJsonArray dropped;
+    for (const GitCommit& commit : check.dropped) {
+        dropped.append(QJsonObject{{QStringLiteral("hash"), commit.hash},
+                                   {QStringLiteral("subject"), commit.subject}});
+    }
+    return {{QStringLiteral("rewritten"), check.rewritten},
+            {QStringLiteral("droppedCount"), check.droppedCount},
+            {QStringLiteral("dropped"), dropped}};
+}
+
 const bool registered = [] {
     registerCommand(
         repositoryCommand("push", "pushes the current branch (sets the upstream when it has none)",
                           &GitService::push));
-    registerCommand(repositoryCommand("push-force", "pushes the current branch with a lease",
+    registerCommand(repositoryCommand("push-force",
+                                      "pushes the current branch with a lease that also wants "
+                                      "the remote's commit in the branch's reflog",
                                       &GitService::forcePushWithLease));
+    registerCommand({QStringLiteral("push-force-check"), QStringLiteral("<folder>"),
+                     QStringLiteral("whether the current branch was rewritten, and the upstream "
+                                    "commits a forced push would remove"),
+                     forcePushCheckCommand});
     registerCommand(repositoryCommand("pull", "pulls fast-forward only", &GitService::pull));
     registerCommand(
         repositoryCommand("fetch", "fetches every remote and prunes", &GitService::fetch));

@@ -285,6 +285,8 @@ constexpr Entry table[] = {
     {u"workingTree", u"Working tree"},
     {u"workingTreeIsClean", u"Working tree is clean"},
     {u"workspace", u"WORKSPACE"},
+    {u"forcePushNeedsNewerGit", u"A safe forced push needs Git 2.30 or newer. Update Git and try again."},
+    {u"pullBeforePushing", u"Push rejected: the remote branch has commits that are not present locally. Pull first, then push again."},
 };
 // clang-format on
 
