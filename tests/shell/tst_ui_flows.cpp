@@ -9,6 +9,7 @@
 #include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
 #include "support/UiTestHelpers.h"
+#include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/widgets/KeyboardDialog.h"
 
@@ -100,6 +101,26 @@ struct Diverged {
         other.git({QStringLiteral("push"), QStringLiteral("origin"), QStringLiteral("main")});
         local.git({QStringLiteral("fetch"), QStringLiteral("origin")});
         local.commitFile(QStringLiteral("c.txt"), "mine\n", QStringLiteral("mine"));
+        remoteHeadBefore = remote.rev(QStringLiteral("main"));
+    }
+};
+
+// A clone that pushed two commits and then rolled its branch back to the first: its push is
+// rejected as not a fast-forward, and the remote's extra commit was once its own.
+struct RolledBack {
+    BareRemote remote;
+    RepoFixture local;
+    QString remoteHeadBefore;
+
+    RolledBack() {
+        const QString first =
+            local.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   remote.path()});
+        local.commitFile(QStringLiteral("b.txt"), "b\n", QStringLiteral("second <b>"));
+        local.git({QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"),
+                   QStringLiteral("main")});
+        local.git({QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--keep"), first});
         remoteHeadBefore = remote.rev(QStringLiteral("main"));
     }
 };
@@ -791,9 +812,11 @@ private slots:
         QTest::newRow("keep") << false;
     }
 
+    // After a rollback, the forced push is offered, naming the commit it would remove, with
+    // keeping the remote as it is as the answer that has the focus.
     void rejectedPushOffersTheForcedPush() {
         QFETCH(bool, confirm);
-        Diverged repos;
+        RolledBack repos;
         AppController controller;
         QVERIFY(openAndWait(controller, repos.local.path()));
         QWidget window;
@@ -802,15 +825,29 @@ private slots:
         QVERIFY(controller.statusIsError());
         QVERIFY2(flows::isNonFastForwardError(controller.statusMessage()),
                  qPrintable(controller.statusMessage()));
+        QTRY_VERIFY(shownDialog(window, QStringLiteral("force-push-dialog")));
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("force-push-dialog"));
-        QVERIFY(dialog);
+        const QString message =
+            QStringLiteral("Локальная ветка «main» переписана (например, откатом), а в удалённой "
+                           "ветке остались коммиты, которых нет локально. Принудительная отправка "
+                           "удалит с remote эти коммиты:\n\n") +
+            repos.remoteHeadBefore.left(7) +
+            QStringLiteral("  second <b>\n\nОперация использует --force-with-lease и "
+                           "--force-if-includes и будет отклонена, если remote изменился после "
+                           "последнего получения данных. Заменить историю remote?");
         QCOMPARE(dialog->findChild<LocalizedText*>(QStringLiteral("confirm-message"))->sourceText(),
-                 QStringLiteral("Чтобы опубликовать откат, можно заменить историю удалённой ветки "
-                                "«main» состоянием локальной ветки. Коммиты, которых нет локально, "
-                                "будут удалены с remote. Операция использует --force-with-lease и "
-                                "будет отклонена, если remote изменился после последнего получения "
-                                "данных. Продолжить?"));
-        QCOMPARE(dialog->initialFocusButton(), button(dialog, QStringLiteral("confirm-button")));
+                 message);
+        QCOMPARE(localize(message, true, false),
+                 QStringLiteral("The local branch “main” was rewritten (for example, by a "
+                                "rollback), and the remote branch still has commits that are not "
+                                "present locally. A forced push removes these commits from the "
+                                "remote:\n\n") +
+                     repos.remoteHeadBefore.left(7) +
+                     QStringLiteral("  second <b>\n\nThe operation uses --force-with-lease and "
+                                    "--force-if-includes and is refused if the remote changed "
+                                    "since the last fetch. Replace the remote history?"));
+        QCOMPARE(dialog->initialFocusButton(),
+                 button(dialog, QStringLiteral("dialog-button-keepAsIs")));
         if (!confirm) {
             const QString error = controller.statusMessage();
             button(dialog, QStringLiteral("dialog-button-keepAsIs"))->click();
@@ -824,6 +861,20 @@ private slots:
         QCOMPARE(controller.statusMessage(), QStringLiteral("rollbackPushedToTheRemoteBranch"));
         QVERIFY(!controller.statusIsError());
         QCOMPARE(repos.remote.rev(QStringLiteral("main")), repos.local.head());
+    }
+
+    // The remote has a commit the branch never had: no forced push is offered, only pulling.
+    void rejectedPushOfNewRemoteWorkSaysPullFirst() {
+        Diverged repos;
+        AppController controller;
+        QVERIFY(openAndWait(controller, repos.local.path()));
+        QWidget window;
+        flows::push(controller, &window);
+        QVERIFY(waitIdle(controller));
+        QTRY_COMPARE(controller.statusMessage(), QStringLiteral("pullBeforePushing"));
+        QVERIFY(controller.statusIsError());
+        QVERIFY(!shownDialog(window, QStringLiteral("force-push-dialog")));
+        QCOMPARE(repos.remote.rev(QStringLiteral("main")), repos.remoteHeadBefore);
     }
 
     void rejectionWithoutFastForwardOffersNothing() {

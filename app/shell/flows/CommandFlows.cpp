@@ -67,6 +67,53 @@ QString shortHash(const QString& hash) {
     return hash.left(7);
 }
 
+// Asks whether to replace the remote history with the rewritten local branch, naming the
+// commits that would leave the remote. Keeping it as it is has the initial focus.
+void askForcedPush(AppController& controller, QWidget* parent,
+                   const std::shared_ptr<GitService>& git, const GitForcePushCheck& check) {
+    QString branch = controller.snapshot() ? controller.snapshot()->branch : QString();
+    if (branch.isEmpty())
+        branch = QStringLiteral("текущая");
+    QStringList dropped;
+    for (const GitCommit& commit : check.dropped)
+        dropped << shortHash(commit.hash) + QStringLiteral("  ") + commit.subject;
+    if (check.droppedCount > check.dropped.size())
+        dropped << QStringLiteral("… (+%1)").arg(check.droppedCount - check.dropped.size());
+
+    auto* dialog = new KeyboardDialog(QStringLiteral("theRemoteBranchHasNewerCommits"), parent);
+    dialog->setObjectName(QStringLiteral("force-push-dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new LocalizedText(
+        QStringLiteral("Локальная ветка «") + branch +
+        QStringLiteral("» переписана (например, откатом), а в удалённой ветке остались коммиты, "
+                       "которых нет локально. Принудительная отправка удалит с remote эти "
+                       "коммиты:\n\n") +
+        dropped.join(u'\n') +
+        QStringLiteral("\n\nОперация использует --force-with-lease и --force-if-includes и будет "
+                       "отклонена, если remote изменился после последнего получения данных. "
+                       "Заменить историю remote?"));
+    text->setObjectName(QStringLiteral("confirm-message"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(420);
+    dialog->setContent(text);
+    dialog->addButton(
+        QStringLiteral("keepAsIs"), ButtonStyle::Text, [dialog] { dialog->reject(); }, true);
+    QPointer<AppController> self(&controller);
+    dialog->addButton(
+        QStringLiteral("replaceRemoteHistory"), ButtonStyle::Tonal,
+        [dialog, self, git] {
+            dialog->accept();
+            if (!self)
+                return;
+            self->runAction(
+                QStringLiteral("safelyUpdatingTheRemoteBranch"),
+                [git](const QString& repository) { return git->forcePushWithLease(repository); },
+                QStringLiteral("rollbackPushedToTheRemoteBranch"));
+        },
+        false, QStringLiteral("confirm-button"));
+    dialog->open();
+}
+
 } // namespace
 
 KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent) {
@@ -396,33 +443,22 @@ void push(AppController& controller, QWidget* parent) {
         [git](const QString& repository) { return git->push(repository); },
         QStringLiteral("changesPushed"),
         [self, view, git](bool) {
-            if (!self || !view || !self->statusIsError() ||
+            if (!self || !view || !self->snapshot() || !self->statusIsError() ||
                 !isNonFastForwardError(self->statusMessage()))
                 return;
-            QString branch;
-            if (self->snapshot())
-                branch = self->snapshot()->branch;
-            if (branch.isEmpty())
-                branch = QStringLiteral("текущая");
-            ask(view, QStringLiteral("force-push-dialog"),
-                QStringLiteral("theRemoteBranchHasNewerCommits"),
-                QStringLiteral(
-                    "Чтобы опубликовать откат, можно заменить историю удалённой ветки «") +
-                    branch +
-                    QStringLiteral("» состоянием локальной ветки. Коммиты, которых нет локально, "
-                                   "будут удалены с remote. Операция использует --force-with-lease "
-                                   "и будет отклонена, если remote изменился после последнего "
-                                   "получения данных. Продолжить?"),
-                QStringLiteral("keepAsIs"), QStringLiteral("replaceRemoteHistory"),
-                ButtonStyle::Tonal, [self, git] {
-                    if (!self)
+            // A forced push is offered only to publish a branch rewritten here; when the remote
+            // has work the branch never had, it would be lost.
+            const QString repository = self->snapshot()->path;
+            runInBackground<GitForcePushCheck>(
+                view.data(), [git, repository] { return git->checkForcePush(repository); },
+                [self, view, git](Outcome<GitForcePushCheck> check) {
+                    if (!self || !view || !check.ok())
                         return;
-                    self->runAction(
-                        QStringLiteral("safelyUpdatingTheRemoteBranch"),
-                        [git](const QString& repository) {
-                            return git->forcePushWithLease(repository);
-                        },
-                        QStringLiteral("rollbackPushedToTheRemoteBranch"));
+                    if (!check.value->rewritten) {
+                        self->showStatus(QStringLiteral("pullBeforePushing"), true);
+                        return;
+                    }
+                    askForcedPush(*self, view, git, *check.value);
                 });
         });
 }

@@ -61,6 +61,10 @@ constexpr QStringView deleteBranchQuestion =
 constexpr QStringView forcePushQuestion =
     u"^Чтобы опубликовать откат, можно заменить историю удалённой ветки «(.+)» состоянием локальной ветки\\. Коммиты, которых нет локально, будут удалены с remote\\. Операция использует --force-with-lease и будет отклонена, если remote изменился после последнего получения данных\\. Продолжить\\?$";
 
+// The commits a forced push would remove follow as lines "<short hash>  <subject>".
+constexpr QStringView rewrittenBranchQuestion =
+    u"^Локальная ветка «(.+)» переписана \\(например, откатом\\), а в удалённой ветке остались коммиты, которых нет локально\\. Принудительная отправка удалит с remote эти коммиты:\\n\\n([\\s\\S]+)\\n\\nОперация использует --force-with-lease и --force-if-includes и будет отклонена, если remote изменился после последнего получения данных\\. Заменить историю remote\\?$";
+
 constexpr Rewrite ukrainianRules[] = {
     {Pattern, u"^В индексе: (\\d+) из (\\d+)$", {}, u"В індексі: $1 із $2", {}},
     {Pattern, u"^(\\d+) файлов изменено$", {}, u"Змінено файлів: $1", {}},
@@ -88,6 +92,7 @@ constexpr Rewrite ukrainianRules[] = {
     {Wrap, u"Убираю ", u" из индекса…", u"Прибираю ", u" з індексу…"},
     {Pattern, u"^Удаляю ветку…$", {}, u"Видаляю гілку…", {}},
     {Pattern, forcePushQuestion, {}, u"Щоб опублікувати відкат, можна замінити історію віддаленої гілки «$1» станом локальної гілки. Коміти, яких немає локально, буде видалено з remote. Операція використовує --force-with-lease і буде відхилена, якщо remote змінився після останнього отримання даних. Продовжити?", {}},
+    {Pattern, rewrittenBranchQuestion, {}, u"Локальну гілку «$1» переписано (наприклад, відкотом), а у віддаленій гілці лишилися коміти, яких немає локально. Примусове надсилання видалить з remote ці коміти:\n\n$2\n\nОперація використовує --force-with-lease і --force-if-includes і буде відхилена, якщо remote змінився після останнього отримання даних. Замінити історію remote?", {}},
 };
 
 constexpr Rewrite englishRules[] = {
@@ -128,11 +133,12 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"Откатываю ветку к ", {}, u"Resetting branch to ", {}},
     {Pattern, u"^Удаляю ветку…$", {}, u"Deleting branch…", {}},
     {Pattern, forcePushQuestion, {}, u"To publish the rollback, the history of the remote branch “$1” can be replaced with the local branch. Commits that are not present locally will be removed from the remote. The operation uses --force-with-lease and is refused if the remote changed since the last fetch. Continue?", {}},
+    {Pattern, rewrittenBranchQuestion, {}, u"The local branch “$1” was rewritten (for example, by a rollback), and the remote branch still has commits that are not present locally. A forced push removes these commits from the remote:\n\n$2\n\nThe operation uses --force-with-lease and --force-if-includes and is refused if the remote changed since the last fetch. Replace the remote history?", {}},
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 26);
-static_assert(std::size(englishRules) == 34);
+static_assert(std::size(ukrainianRules) == 27);
+static_assert(std::size(englishRules) == 35);
 
 } // namespace
 
