@@ -42,10 +42,48 @@ GitResult GitService::revertCommit(const QString& repository, const QString& rev
     return detail::gitWithoutEditor(*this, repository, args);
 }
 
+namespace {
+
+// A revert in progress whose conflicts are resolved so that nothing is left to commit: git's
+// `revert --continue` stops there with "nothing to commit".
+bool resolvedToNoChange(const GitService& service, const QString& repository) {
+    const GitResult reverting =
+        detail::readGit(service, repository,
+                        {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                         QStringLiteral("--quiet"), QStringLiteral("REVERT_HEAD")});
+    if (!reverting.ok())
+        return false;
+    const GitResult unmerged = detail::readGit(
+        service, repository,
+        {QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z")});
+    if (!unmerged.ok() || !unmerged.stdOut.isEmpty())
+        return false;
+    // Exit 0: the index equals HEAD.
+    return detail::readGit(service, repository,
+                           {QStringLiteral("diff"), QStringLiteral("--cached"),
+                            QStringLiteral("--quiet"), QStringLiteral("HEAD"),
+                            QStringLiteral("--")})
+               .exitCode == 0;
+}
+
+} // namespace
+
 GitResult GitService::continueRevert(const QString& repository) const {
+    if (resolvedToNoChange(*this, repository)) {
+        // An empty commit records the decision with the prepared message; --edit only makes git
+        // strip the message's comment lines, as it does when the editor runs (it does not).
+        return detail::gitWithoutEditor(
+            *this, repository,
+            {QStringLiteral("commit"), QStringLiteral("--allow-empty"), QStringLiteral("--edit")});
+    }
     return detail::gitWithoutEditor(*this, repository,
                                     {QStringLiteral("-c"), QStringLiteral("core.editor=true"),
                                      QStringLiteral("revert"), QStringLiteral("--continue")});
+}
+
+GitResult GitService::skipRevert(const QString& repository) const {
+    return detail::gitWithoutEditor(*this, repository,
+                                    {QStringLiteral("revert"), QStringLiteral("--skip")});
 }
 
 GitResult GitService::abortRevert(const QString& repository) const {

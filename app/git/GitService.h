@@ -148,7 +148,11 @@ public:
     // merge commit. Throws GitError when the commit or its files cannot be read.
     GitResult revertCommit(const QString& repository, const QString& revision,
                            std::optional<int> mainline = std::nullopt) const;
+    // Commits the revert in progress. A resolution that leaves nothing to commit is committed
+    // as an empty revert commit with the prepared message.
     GitResult continueRevert(const QString& repository) const;
+    // Ends the revert in progress without a commit, keeping HEAD (git revert --skip).
+    GitResult skipRevert(const QString& repository) const;
     GitResult abortRevert(const QString& repository) const;
     // Moves the current branch back to a commit of its own history; needs a clean tree.
     GitResult rollbackToCommit(const QString& repository, const QString& revision) const;

@@ -291,6 +291,40 @@ private slots:
         QCOMPARE(gitText(repo, {"log", "-1", "--format=%s"}), QStringLiteral("Revert \"B\""));
     }
 
+    // A revert whose conflict is resolved to the state before it leaves nothing to commit; it can
+    // still be finished either way, never only abandoned.
+    void revertResolvedToNoChange_data() {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("continue with an empty commit") << false;
+        QTest::newRow("skip") << true;
+    }
+    void revertResolvedToNoChange() {
+        QFETCH(bool, skip);
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("x.txt"), "A\n", QStringLiteral("A"));
+        const QString b = repo.commitFile(QStringLiteral("x.txt"), "B\n", QStringLiteral("B"));
+        const QString c = repo.commitFile(QStringLiteral("x.txt"), "C\n", QStringLiteral("C"));
+        QVERIFY(!m_git.revertCommit(repo.path(), b).ok());
+        repo.write(QStringLiteral("x.txt"), "C\n");
+        gitText(repo, {"add", "x.txt"});
+
+        const GitResult result =
+            skip ? m_git.skipRevert(repo.path()) : m_git.continueRevert(repo.path());
+        QVERIFY2(result.ok(), qPrintable(result.message()));
+        QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/REVERT_HEAD"))));
+        QVERIFY(!m_git.operationGuard(repo.path(), true).has_value());
+        QCOMPARE(repo.read(QStringLiteral("x.txt")), QByteArray("C\n"));
+        if (skip) {
+            QCOMPARE(repo.head(), c);
+            return;
+        }
+        QCOMPARE(gitText(repo, {"rev-parse", "HEAD~1"}), c);
+        QCOMPARE(gitText(repo, {"diff", "--stat", "HEAD~1", "HEAD"}), QString());
+        // The prepared message, without git's comment lines about the conflict.
+        QCOMPARE(gitText(repo, {"log", "-1", "--format=%B"}),
+                 QStringLiteral("Revert \"B\"\n\nThis reverts commit %1.").arg(b));
+    }
+
     void rollbackRefusals_data() {
         QTest::addColumn<Scene>("scene");
         QTest::addColumn<QString>("refusal");

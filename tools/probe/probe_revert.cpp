@@ -1,5 +1,5 @@
-// Revert, rollback and the guards: revert, revert-continue, revert-abort, rollback, guard,
-// protect-ignored.
+// Revert, rollback and the guards: revert, revert-continue, revert-skip, revert-abort, rollback,
+// guard, protect-ignored.
 
 #include "Probe.h"
 
@@ -36,11 +36,19 @@ const bool registered = [] {
                                     "after the guards"),
                      revertCommand});
     registerCommand({QStringLiteral("revert-continue"), QStringLiteral("<folder>"),
-                     QStringLiteral("commits a revert whose conflicts are resolved"),
+                     QStringLiteral("commits a revert whose conflicts are resolved (an empty "
+                                    "commit when nothing is left to commit)"),
                      [](GitService& service, QStringList args) {
                          if (args.size() != 1)
                              throw UsageError{QStringLiteral("expected <folder>")};
                          return resultToJson(service.continueRevert(args.at(0)));
+                     }});
+    registerCommand({QStringLiteral("revert-skip"), QStringLiteral("<folder>"),
+                     QStringLiteral("ends the revert in progress without a commit"),
+                     [](GitService& service, QStringList args) {
+                         if (args.size() != 1)
+                             throw UsageError{QStringLiteral("expected <folder>")};
+                         return resultToJson(service.skipRevert(args.at(0)));
                      }});
     registerCommand({QStringLiteral("revert-abort"), QStringLiteral("<folder>"),
                      QStringLiteral("abandons the revert in progress"),
