@@ -195,8 +195,12 @@ public:
     static QString cloneTargetPath(const QString& url, const QString& parent);
     // Tests access to the first remote that uses SSH; nothing when no remote does.
     std::optional<GitSshCheck> checkSshRemote(const QString& repository) const;
-    // ls-remote of one remote with a non-interactive ssh, under `sshTimeout`.
+    // ls-remote of one remote under `sshTimeout`, with the user's SSH command (GIT_SSH_COMMAND,
+    // core.sshCommand, GIT_SSH or ssh) made non-interactive where it is plain OpenSSH.
     GitResult checkSshRemoteAccess(const QString& repository, const QString& remote) const;
+    // That command with batch mode and the connect limit added; nothing when SSH is set up in
+    // a way the check cannot drive (another program, a variant, shell syntax).
+    std::optional<QString> sshCheckCommand(const QString& repository) const;
     // Host of an ssh:// or scp-like URL; nothing for any other URL or a local path.
     static std::optional<QString> sshHost(const QString& url);
     static QString sshTimeoutMessage(std::chrono::milliseconds limit);

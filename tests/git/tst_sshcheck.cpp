@@ -114,6 +114,100 @@ private slots:
         QVERIFY(lines.contains("host.invalid") || lines.contains("git@host.invalid"));
     }
 
+    // The check runs the SSH command the user set up for git, made non-interactive; SSH set up
+    // in a way it cannot drive is not checked at all.
+    void usesTheConfiguredSshCommand_data() {
+        QTest::addColumn<QString>("config");     // core.sshCommand ("@" is the fake's folder)
+        QTest::addColumn<QString>("sshCommand"); // GIT_SSH_COMMAND
+        QTest::addColumn<QString>("ssh");        // GIT_SSH
+        QTest::addColumn<QString>("variant");    // ssh.variant
+        QTest::addColumn<QString>("userOption"); // an option of the user's; empty: not checked
+        QTest::newRow("core.sshCommand") << "@/ssh -o User=config"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "User=config";
+        QTest::newRow("GIT_SSH_COMMAND") << ""
+                                         << "'@/ssh' -o User=environment"
+                                         << ""
+                                         << ""
+                                         << "User=environment";
+        QTest::newRow("GIT_SSH_COMMAND before core.sshCommand") << "/nonexistent/ssh -o User=config"
+                                                                << "@/ssh -o User=environment"
+                                                                << ""
+                                                                << ""
+                                                                << "User=environment";
+        QTest::newRow("GIT_SSH") << ""
+                                 << ""
+                                 << "@/ssh"
+                                 << ""
+                                 << "BatchMode=yes";
+        QTest::newRow("another program") << "@/wrapper -o User=x"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("plink variant") << ""
+                                       << ""
+                                       << "@/ssh"
+                                       << "plink"
+                                       << "";
+        QTest::newRow("shell syntax after ssh") << "@/ssh -o User=x; true"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "";
+        QTest::newRow("comment after ssh") << "@/ssh -o User=x # note"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "";
+    }
+    void usesTheConfiguredSshCommand() {
+        QFETCH(QString, config);
+        QFETCH(QString, sshCommand);
+        QFETCH(QString, ssh);
+        QFETCH(QString, variant);
+        QFETCH(QString, userOption);
+        // The fake is reachable only through the configuration, never through PATH.
+        const QString folder = fakeSshFolder();
+        QVERIFY(QFile::copy(folder + "/ssh", folder + "/wrapper") ||
+                QFile::exists(folder + "/wrapper"));
+        const QString log = m_temp.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".log");
+        auto place = [&folder](QString text) { return text.replace(u'@', folder); };
+
+        RepoFixture repo;
+        repo.git({"remote", "add", "origin", "git@host.invalid:o/r.git"});
+        if (!config.isEmpty())
+            repo.git({"config", "core.sshCommand", place(config)});
+        if (!variant.isEmpty())
+            repo.git({"config", "ssh.variant", variant});
+        GitService service;
+        service.environment.insert("FAKE_SSH_LOG", log);
+        if (!sshCommand.isEmpty())
+            service.environment.insert("GIT_SSH_COMMAND", place(sshCommand));
+        if (!ssh.isEmpty())
+            service.environment.insert("GIT_SSH", place(ssh));
+
+        const std::optional<GitSshCheck> check = service.checkSshRemote(repo.path());
+        if (userOption.isEmpty()) {
+            QVERIFY(!check);
+            QVERIFY(!QFile::exists(log));
+            return;
+        }
+        QVERIFY(check);
+        QVERIFY(!check->result.ok());
+        QVERIFY2(check->result.message().contains("Permission denied"),
+                 qPrintable(check->result.message()));
+        QFile arguments(log);
+        QVERIFY2(arguments.open(QIODevice::ReadOnly), "the configured ssh did not run");
+        const QList<QByteArray> lines = arguments.readAll().split('\n');
+        for (const QByteArray& option :
+             {userOption.toUtf8(), QByteArray("BatchMode=yes"), QByteArray("ConnectTimeout=8"),
+              QByteArray("ConnectionAttempts=1")})
+            QVERIFY2(lines.contains(option), option.constData());
+    }
+
     // ssh that never returns: the check ends at the limit and leaves nothing running.
     void sshCheckEndsAtLimitWithFakeSsh() {
         RepoFixture repo;
