@@ -117,8 +117,16 @@ GitResult GitService::applyStash(const QString& repository, const GitStash& stas
     if (auto refused = protectIgnored(repository, paths))
         return *refused;
 
-    return git(repository, {QStringLiteral("stash"), QStringLiteral("apply"),
-                            QStringLiteral("--index"), entry->hash});
+    // --quiet leaves out the status listing, so stdout holds only the merge's own lines.
+    GitResult applied =
+        git(repository, {QStringLiteral("stash"), QStringLiteral("apply"),
+                         QStringLiteral("--quiet"), QStringLiteral("--index"), entry->hash});
+    // A restore that stops on conflicts names them (the CONFLICT lines) on stdout only; stderr
+    // just says "Index was not unstashed.", and the message shows stderr.
+    const QString merging = applied.stdOut.trimmed();
+    if (!applied.ok() && !merging.isEmpty())
+        applied.stdErr = merging + u'\n' + applied.stdErr;
+    return applied;
 }
 
 GitResult GitService::popStash(const QString& repository, const GitStash& stash) const {

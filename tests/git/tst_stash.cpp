@@ -207,7 +207,9 @@ private slots:
 
         const GitResult popped = m_service.popStash(repo.path(), entry);
         QVERIFY(!popped.ok());
-        QVERIFY(!popped.message().isEmpty());
+        // git names the conflict on stdout only; the message carries it.
+        QVERIFY2(popped.message().contains("CONFLICT (content): Merge conflict in a.txt"),
+                 qPrintable(popped.message()));
         QCOMPARE(stashes(repo), QList<GitStash>{entry});
     }
 
