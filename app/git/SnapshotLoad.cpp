@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 
 #include <functional>
 #include <future>
@@ -26,28 +27,65 @@ double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-QStringList graphArguments(const QStringList& extraGraphRevisions) {
+// The stash's own commits are no history: "--all" leaves refs/stash out, and the rows the
+// reflog brings in are dropped after the walk.
+const QString kWithoutStash = QStringLiteral("--exclude=refs/stash");
+constexpr std::size_t kGraphRun = 6;
+
+QStringList validRevisions(const QStringList& extraGraphRevisions) {
+    QStringList revisions;
+    for (const QString& revision : extraGraphRevisions) {
+        if (parse::isFullHash(revision))
+            revisions.append(revision);
+    }
+    return revisions;
+}
+
+QStringList graphArguments(const QStringList& extraGraphRevisions, qsizetype rows) {
     QStringList args{
-        QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--reflog"),
+        QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"), QStringLiteral("--reflog"),
         QStringLiteral("--topo-order"), QStringLiteral("--decorate"),
         QStringLiteral("--color=never"), QStringLiteral("--date=short"), parse::graphRowFormat(),
         // A recorded head whose commit is gone must not empty the whole graph.
-        QStringLiteral("--ignore-missing"), QStringLiteral("-n"), QString::number(kGraphRows)};
-    for (const QString& revision : extraGraphRevisions) {
-        if (parse::isFullHash(revision))
-            args.append(revision);
+        QStringLiteral("--ignore-missing"), QStringLiteral("-n"), QString::number(rows)};
+    return args + validRevisions(extraGraphRevisions);
+}
+
+// The commits git makes for stash entries: each entry's own ("WIP on …", "On …") and its
+// parents after the first ("index on …", "untracked files on …"). The first parent is the
+// commit the entry was made on, part of the real history.
+QSet<QString> stashCommits(const GitService& service, const QString& path,
+                           const GitRunOptions& read) {
+    const GitResult listed = service.git(
+        path, {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H %P")},
+        read);
+    QSet<QString> commits;
+    if (!listed.ok())
+        return commits;
+    for (const QString& line : listed.stdOut.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList hashes = line.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < hashes.size(); ++i) {
+            if (i != 1)
+                commits.insert(hashes.at(i));
+        }
     }
-    return args;
+    return commits;
 }
 
 // Steps that read the seven runs' output: A branches, B status, C recent commits, D remotes,
-// E tags, F top-level folder, G graph rows.
-RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path) {
+// E tags, F top-level folder, G graph rows (with the stash's commits, `hidden`, dropped unless
+// they were asked for).
+RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path,
+                             const QSet<QString>& hidden, const QStringList& requested) {
     RepositorySnapshot snapshot;
     snapshot.branches = parse::branches(results[0].stdOut);
     parse::StatusSummary status = parse::status(results[1].stdOut);
     snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
-    snapshot.graph = parse::graphRows(results[6].stdOut);
+    for (GitGraphRow& row : parse::graphRows(results[kGraphRun].stdOut)) {
+        if (snapshot.graph.size() < kGraphRows &&
+            (!hidden.contains(row.hash) || requested.contains(row.hash)))
+            snapshot.graph.append(std::move(row));
+    }
     parse::RemoteList remotes = parse::remotes(results[3].stdOut);
     snapshot.tags = parse::tags(results[4].stdOut);
     parse::TopLevel top = parse::topLevel(results[5].stdOut, path);
@@ -105,22 +143,31 @@ RepositorySnapshot GitService::load(const QString& requested,
         {QStringLiteral("branch"), parse::branchFormat()},
         {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--branch"),
          QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
-        {QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("--topo-order"),
-         QStringLiteral("-n"), QString::number(kRecentCommits), QStringLiteral("--date=iso-strict"),
-         parse::commitFormat()},
+        {QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"),
+         QStringLiteral("--topo-order"), QStringLiteral("-n"), QString::number(kRecentCommits),
+         QStringLiteral("--date=iso-strict"), parse::commitFormat()},
         {QStringLiteral("remote"), QStringLiteral("-v")},
         {QStringLiteral("tag"), QStringLiteral("--list"), QStringLiteral("--sort=-version:refname"),
          parse::tagFormat()},
         {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
-        graphArguments(extraGraphRevisions),
+        graphArguments(extraGraphRevisions, kGraphRows),
     };
+    // The graph asks for as many more rows as it may drop.
+    QSet<QString> hidden;
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(static_cast<std::size_t>(runs.size()));
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        jobs.emplace_back([this, &path, &runs, &read, &spent, i] {
+        jobs.emplace_back([this, &path, &runs, &read, &spent, &hidden, &extraGraphRevisions, i] {
             QElapsedTimer own;
             own.start();
-            GitResult result = git(path, runs.at(i), read);
+            GitResult result;
+            if (static_cast<std::size_t>(i) == kGraphRun) {
+                hidden = stashCommits(*this, path, read);
+                result = git(path, graphArguments(extraGraphRevisions, kGraphRows + hidden.size()),
+                             read);
+            } else {
+                result = git(path, runs.at(i), read);
+            }
             spent.runMs[i] = millisecondsOf(own);
             return result;
         });
@@ -136,7 +183,8 @@ RepositorySnapshot GitService::load(const QString& requested,
     std::future<RepositorySnapshot> parsing = std::async(std::launch::async, [&] {
         QElapsedTimer own;
         own.start();
-        RepositorySnapshot parsed = parseRuns(results, requested);
+        RepositorySnapshot parsed =
+            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions));
         spent.parseMs = millisecondsOf(own);
         return parsed;
     });

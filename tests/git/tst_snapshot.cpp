@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -287,6 +289,29 @@ private slots:
         const RepositorySnapshot withLost = m_git.load(repo.path(), {lost, missing});
         QCOMPARE(withLost.graph.size(), 60);
         QVERIFY(hashesOf(withLost.graph).contains(lost));
+    }
+
+    // The commits git makes for stash entries are no history: neither the recent commits nor the
+    // graph show them, and the graph still fills its 60 rows with real commits.
+    void stashCommitsStayOut() {
+        RepoFixture repo;
+        QStringList real;
+        for (int i = 0; i < 64; ++i)
+            real << repo.commitFile(u"a.txt"_s, QByteArray::number(i) + '\n', u"c%1"_s.arg(i));
+        repo.write(u"a.txt"_s, "changed\n");
+        repo.git({u"stash"_s, u"push"_s, u"-q"_s, u"-m"_s, u"with a message"_s});
+        repo.write(u"a.txt"_s, "changed again\n");
+        repo.write(u"new.txt"_s, "untracked\n");
+        repo.git({u"stash"_s, u"push"_s, u"-q"_s, u"--include-untracked"_s});
+        QCOMPARE(repo.git({u"stash"_s, u"list"_s}).count(u'\n'), 2);
+        std::reverse(real.begin(), real.end());
+
+        const RepositorySnapshot snapshot = m_git.load(repo.path());
+        QStringList recent;
+        for (const GitCommit& commit : snapshot.recentCommits)
+            recent << commit.subject;
+        QCOMPARE(recent, (QStringList{u"c63"_s, u"c62"_s, u"c61"_s, u"c60"_s, u"c59"_s}));
+        QCOMPARE(hashesOf(snapshot.graph), real.mid(0, 60));
     }
 
     void subfolder() {
