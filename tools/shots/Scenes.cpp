@@ -16,6 +16,8 @@
 #include "ui/widgets/ConfirmFeatureAction.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "views/changes/ChangesList.h"
+#include "views/conflicts/ConflictDraft.h"
+#include "views/conflicts/ConflictResolverDialog.h"
 #include "views/diff/FileDiffDialog.h"
 #include "views/diff/PatchDialog.h"
 #include "views/graph/BranchGraphView.h"
@@ -25,8 +27,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +94,91 @@ QStringList otherLocalBranches(const RepositorySnapshot& snapshot) {
             names << branch.name;
     }
     return names;
+}
+
+// A repository of the resolver scenes' own, made once, whose merge stopped on two conflicts:
+// "docs/guide.md" with two marker blocks, and "data/export.csv", left larger than the resolver
+// writes. Empty when git could not make it.
+QString conflictedRepository() {
+    static QTemporaryDir folder;
+    static const QString path = []() -> QString {
+        if (!folder.isValid())
+            return {};
+        const QString repository = folder.filePath(QStringLiteral("conflicted"));
+        const QString noConfig = folder.filePath(QStringLiteral("empty.gitconfig"));
+        QFile(noConfig).open(QIODevice::WriteOnly);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), noConfig);
+        auto git = [&](QStringList args, bool mayFail = false) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(repository);
+            args = QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Corvant"),
+                               QStringLiteral("-c"),
+                               QStringLiteral("user.email=shots@example.invalid")} +
+                   args;
+            process.start(QStringLiteral("git"), args);
+            process.closeWriteChannel();
+            return process.waitForFinished(30000) &&
+                   (mayFail ||
+                    (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0));
+        };
+        auto write = [&](const QString& relative, const QByteArray& bytes) {
+            QDir(repository).mkpath(QFileInfo(relative).path());
+            QFile file(QDir(repository).filePath(relative));
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(bytes) == bytes.size();
+        };
+        const QByteArray guide =
+            "# Export\n\nRun the export from the Tools menu.\n\nThe file is written to the "
+            "Documents folder.\n\n## Formats\n\nCSV and JSON are supported.\n\n## Limits\n\n"
+            "Up to 10 000 rows are exported.\n";
+        QByteArray ours = guide;
+        ours.replace("from the Tools menu", "with Ctrl+E").replace("10 000", "50 000");
+        QByteArray theirs = guide;
+        theirs.replace("from the Tools menu", "from the File menu")
+            .replace("Up to 10 000 rows are exported.", "Every row is exported.");
+        const QString guidePath = QStringLiteral("docs/guide.md");
+        const QString dataPath = QStringLiteral("data/export.csv");
+        const bool made =
+            QDir().mkpath(repository) &&
+            git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("main")}) &&
+            write(guidePath, guide) && write(dataPath, "id,name\n1,base\n") &&
+            git({QStringLiteral("add"), QStringLiteral(".")}) &&
+            git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+                 QStringLiteral("Guide")}) &&
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("feature/menus")}) &&
+            write(guidePath, theirs) && write(dataPath, "id,name\n1,theirs\n") &&
+            git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"),
+                 QStringLiteral("Menus")}) &&
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}) &&
+            write(guidePath, ours) && write(dataPath, "id,name\n1,ours\n") &&
+            git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-am"),
+                 QStringLiteral("Shortcuts")}) &&
+            git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("feature/menus")},
+                true) &&
+            write(dataPath, QByteArray(kConflictByteLimit + 1, 'x'));
+        return made ? repository : QString();
+    }();
+    return path;
+}
+
+// The resolver for `path` of the conflicted repository at `size`, its versions read.
+Made conflictResolver(const QString& path, QSize size) {
+    const QString repository = conflictedRepository();
+    if (repository.isEmpty())
+        return nullptr;
+    auto dialog =
+        std::make_unique<ConflictResolverDialog>(std::make_shared<GitService>(), repository, path);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setMarkResolvedAction([](std::function<void(bool)>) { return false; });
+    dialog->resize(size);
+    ConflictResolverDialog* shown = dialog.get();
+    waitUntil([shown] { return !shown->draft().busy(); });
+    return dialog;
 }
 
 QList<Scene> build() {
@@ -243,6 +335,24 @@ QList<Scene> build() {
                               [&loaded] { loaded = true; });
              waitUntil([&loaded] { return loaded; });
              return Made(dialog);
+         }},
+        // The conflict resolver: three panels, tabs when narrow, compact when low, and a file it
+        // cannot write.
+        {QStringLiteral("conflict-resolver"),
+         [](Stage&) {
+             return conflictResolver(QStringLiteral("docs/guide.md"), {1180, 760});
+         }},
+        {QStringLiteral("conflict-resolver-tabs"),
+         [](Stage&) {
+             return conflictResolver(QStringLiteral("docs/guide.md"), {860, 760});
+         }},
+        {QStringLiteral("conflict-resolver-compact"),
+         [](Stage&) {
+             return conflictResolver(QStringLiteral("docs/guide.md"), {1000, 600});
+         }},
+        {QStringLiteral("conflict-resolver-error"),
+         [](Stage&) {
+             return conflictResolver(QStringLiteral("data/export.csv"), {1180, 760});
          }},
     };
 }
