@@ -302,6 +302,7 @@ private slots:
         } else {
             draft->typeLines(typed);
             QCOMPARE(draft->blocksLeft(), 0);
+            QVERIFY(!draft->saveEnabled());
         }
         draft->saveNow();
         QCOMPARE(draft->error(), conflictKind::markers);
@@ -309,6 +310,33 @@ private slots:
         QVERIFY(draft->dirty());
         QCOMPARE(repo.read(kPath), before);
         QVERIFY(!unmerged(repo, kPath).isEmpty());
+    }
+
+    void markerLikeTextOfTheSidesSaves_data() {
+        QTest::addColumn<QString>("step"); // "block": take the current side; else a whole version
+        QTest::newRow("a block taken") << QStringLiteral("block");
+        QTest::newRow("a whole version") << QStringLiteral("whole");
+    }
+
+    void markerLikeTextOfTheSidesSaves() {
+        QFETCH(QString, step);
+        RepoFixture repo;
+        const QByteArray intro = "A conflict ends with a line like:\n>>>>>>> example\n\nwhich git "
+                                 "writes.\n\nUsage:\n";
+        mergeConflict(repo, kPath, intro + "old\n", {intro + "ours\n"}, {intro + "theirs\n"});
+        auto draft = draftFor(repo);
+        draft->loadNow();
+        QCOMPARE(draft->blocksLeft(), 1);
+        if (step == u"block")
+            draft->acceptBlock(ConflictDraft::Take::Current);
+        else
+            draft->choose(ConflictDraft::Side::Current);
+        QCOMPARE(draft->blocksLeft(), 0);
+        QVERIFY(hasConflictMarkers(draft->text()));
+        QVERIFY(draft->saveEnabled());
+        draft->saveNow();
+        QVERIFY2(draft->resolved(), qPrintable(draft->error()));
+        QCOMPARE(repo.read(kPath), intro + "ours\n");
     }
 
     void fileChangedOutsideNeedsReload() {

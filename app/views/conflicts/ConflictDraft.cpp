@@ -47,11 +47,17 @@ int ConflictDraft::blocksLeft() const {
 bool ConflictDraft::saveEnabled() const {
     if (!m_file || m_busy || needsReload(m_error))
         return false;
+    // A whole version is one side's bytes, which the engine takes even when it holds text that
+    // looks like a marker.
     if (m_delete || m_chosenBytes)
         return true;
-    // Marker-like lines outside a complete block may come from the versions themselves; git's
-    // side of the save decides about those.
-    return m_file->editable() && !firstConflictBlock(m_text);
+    if (!m_file->editable())
+        return false;
+    const auto textOf = [](const std::optional<ConflictVersion>& side) {
+        return side ? side->text() : std::nullopt;
+    };
+    return !hasConflictMarkers(m_text) ||
+           markersComeFromSides(m_text, textOf(m_file->ours), textOf(m_file->theirs));
 }
 
 std::optional<QByteArray> ConflictDraft::resultBytes() const {

@@ -60,6 +60,8 @@ public:
     std::optional<ConflictBlock> firstBlock() const;
     // How many complete marker blocks the result text still has.
     int blocksLeft() const;
+    // Loaded, idle, no reload needed, and a result the engine takes: a deletion, a whole
+    // version, or text whose marker-like lines all come from the versions.
     bool saveEnabled() const;
     // What a save writes: nothing when the file is deleted.
     std::optional<QByteArray> resultBytes() const;
@@ -79,7 +81,8 @@ public:
     // Replaces the first marker block with a side or both; returns the block's start in the
     // text, nothing when no block is left.
     std::optional<qsizetype> acceptBlock(Take take);
-    // The result text becomes `text` exactly (an edit); drops a whole version chosen.
+    // The result text becomes `text` exactly (an edit); drops a whole version or a deletion
+    // chosen before.
     void setText(const QString& text);
     // An edit typed into an editor that shows the result as `lines`: lines that kept their
     // place keep their line breaks, new ones get newLineBreak().
