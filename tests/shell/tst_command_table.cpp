@@ -45,7 +45,7 @@ private slots:
         }
         // What the user picks is bound too; the window fills what only it can do.
         QVERIFY(bound.checkout && bound.deleteBranch && bound.openDiff && bound.toggleStage);
-        QVERIFY(!bound.help && !bound.focusCommitMessage && !bound.errorLog);
+        QVERIFY(!bound.help && !bound.focusCommitMessage && !bound.errorLog && !bound.palette);
     }
 
     void keyboardHelpListsTheTableKeysInOrder() {
@@ -58,10 +58,35 @@ private slots:
         for (const ShortcutRow& row : applicationShortcutRows())
             listed << row.descriptionText;
         QCOMPARE(listed, fromTable);
-        QCOMPARE(listed, (QStringList{"openRepositoryShortcut", "refreshRepositoryShortcut",
-                                      "focusCommitShortcut", "createCommit"}));
+        QCOMPARE(listed.mid(0, 4),
+                 (QStringList{"openRepositoryShortcut", "refreshRepositoryShortcut",
+                              "focusCommitShortcut", "createCommit"}));
     }
 
+    // Every classic command has a key of its own, and none takes a key the workspace binds by
+    // default (Alt + letter is the tool prefix; Alt + arrows move windows; Ctrl + Page Up/Down
+    // switch windows; Ctrl + Shift + D, N, F and Space are window actions; Ctrl + arrows pan).
+    void everyCommandHasAFreeKey() {
+        QList<QKeySequence> workspace;
+        for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter)
+            workspace << QKeySequence(Qt::ALT | Qt::Key(letter));
+        for (Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            workspace << QKeySequence(Qt::ALT | arrow);
+            workspace << QKeySequence(Qt::CTRL | arrow);
+        }
+        workspace << QKeySequence(Qt::CTRL | Qt::Key_PageUp)
+                  << QKeySequence(Qt::CTRL | Qt::Key_PageDown);
+        for (Qt::Key key : {Qt::Key_D, Qt::Key_N, Qt::Key_F, Qt::Key_Space})
+            workspace << QKeySequence(Qt::CTRL | Qt::SHIFT | key);
+        for (Qt::Key key : {Qt::Key_Q, Qt::Key_W})
+            workspace << QKeySequence(Qt::CTRL | key) << QKeySequence(Qt::META | key);
+        for (const flows::Command& command : flows::commands()) {
+            QVERIFY2(!command.keys.isEmpty(), qPrintable(command.id));
+            QVERIFY2(!command.shortcutText.isEmpty(), qPrintable(command.id));
+            for (const QKeySequence& key : command.keys)
+                QVERIFY2(!workspace.contains(key), qPrintable(command.id + u' ' + key.toString()));
+        }
+    }
     void commitRuleFollowsTheIndex() {
         test::RepoFixture repo;
         repo.commitFile("a.txt", "one\n", "first");

@@ -3,9 +3,11 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
 #include "shell/flows/CommandFlows.h"
+#include "shell/flows/CommandTable.h"
 #include "shell/flows/CreateTagDialog.h"
 #include "shell/flows/MergeDialog.h"
 #include "shell/flows/NewBranchDialog.h"
+#include "shell/flows/PaletteEntries.h"
 #include "shell/flows/PublishTagDialog.h"
 #include "shell/flows/RevertDialog.h"
 #include "shell/screens/ErrorLogDialog.h"
@@ -13,6 +15,7 @@
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/CommandPalette.h"
 #include "ui/widgets/ConfirmFeatureAction.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "views/changes/ChangesList.h"
@@ -32,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -250,6 +254,16 @@ QList<Scene> build() {
              PatchDialog* shown = dialog.get();
              waitUntil([shown] { return shown->patchView() || !shown->errorText().isEmpty(); });
              return dialog;
+         }},
+        {QStringLiteral("command-palette"),
+         [](Stage& s) -> Made {
+             static ShellCommands commands;
+             commands = flows::bindCommands(s.controller(), s.host());
+             auto palette = std::make_unique<CommandPalette>(
+                 flows::paletteEntries(s.controller(), commands, s.host(), QLocale()),
+                 QStringList(), s.host());
+             palette->searchField()->setText(QStringLiteral("br"));
+             return palette;
          }},
         {QStringLiteral("keyboard-help"),
          [](Stage& s) { return Made(showKeyboardHelp(s.host(), true)); }},

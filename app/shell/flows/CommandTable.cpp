@@ -41,10 +41,16 @@ QList<QKeySequence> withCommandKey(Qt::Key key) {
     return {QKeySequence(Qt::CTRL | key), QKeySequence(Qt::META | key)};
 }
 
+// Ctrl+Shift+letter on every platform (Meta+Shift too on macOS, where Qt swaps them).
+QList<QKeySequence> shifted(Qt::Key key) {
+    return {QKeySequence(Qt::CTRL | Qt::SHIFT | key)};
+}
+
 QList<Command> buildTable() {
     using C = ShellCommands;
+    const auto idle = idleWithRepository;
     return {
-        // With keys, in the order the keyboard help lists them.
+        // The keyboard help lists these in this order.
         {QStringLiteral("openRepository"), QStringLiteral("openRepositoryShortcut"),
          QStringLiteral("Ctrl / ⌘ + O"), withCommandKey(Qt::Key_O), &C::openFolder,
          [](const AppController& c) { return !c.busy(); },
@@ -63,77 +69,61 @@ QList<Command> buildTable() {
          QStringLiteral("Ctrl / ⌘ + Enter"),
          withCommandKey(Qt::Key_Return) + withCommandKey(Qt::Key_Enter), &C::commit, canCommit,
          [](AppController& c, QWidget*) { c.commit(); }},
+        {QStringLiteral("palette"),
+         QStringLiteral("commandPalette"),
+         QStringLiteral("Ctrl + Shift + P"),
+         shifted(Qt::Key_P),
+         &C::palette,
+         always,
+         {}},
         {QStringLiteral("help"),
          QStringLiteral("keyboardShortcuts"),
-         {},
+         QStringLiteral("F1"),
          {QKeySequence(Qt::Key_F1)},
          &C::help,
          always,
          {}},
-        {QStringLiteral("errorLog"), QStringLiteral("errorLog"), {}, {}, &C::errorLog, always, {}},
 
         // The working tree and the remote.
-        {QStringLiteral("stageAll"),
-         QStringLiteral("stageAll"),
-         {},
-         {},
-         &C::stageAll,
-         idleWithRepository,
-         action(QStringLiteral("stagingChanges"), &GitService::stageAll,
-                QStringLiteral("changesStaged"))},
-        {QStringLiteral("unstageAll"),
-         QStringLiteral("unstageAll"),
-         {},
-         {},
-         &C::unstageAll,
-         idleWithRepository,
-         action(QStringLiteral("unstagingChanges"), &GitService::unstageAll,
-                QStringLiteral("indexCleared"))},
         {QStringLiteral("fetch"),
          QStringLiteral("Fetch"),
-         {},
-         {},
+         QStringLiteral("F5"),
+         {QKeySequence(Qt::Key_F5)},
          &C::fetch,
-         idleWithRepository,
+         idle,
          action(QStringLiteral("fetchingUpdates"), &GitService::fetch,
                 QStringLiteral("updatesFetched"))},
-        {QStringLiteral("pull"),
-         QStringLiteral("Pull"),
-         {},
-         {},
-         &C::pull,
-         idleWithRepository,
+        {QStringLiteral("pull"), QStringLiteral("Pull"), QStringLiteral("Ctrl + Shift + L"),
+         shifted(Qt::Key_L), &C::pull, idle,
          action(QStringLiteral("pullingChanges"), &GitService::pull,
                 QStringLiteral("branchUpdated"))},
-        {QStringLiteral("push"),
-         QStringLiteral("Push"),
-         {},
-         {},
-         &C::push,
-         idleWithRepository,
+        {QStringLiteral("push"), QStringLiteral("Push"), QStringLiteral("Ctrl + Shift + U"),
+         shifted(Qt::Key_U), &C::push, idle,
          [](AppController& c, QWidget* parent) { push(c, parent); }},
-        {QStringLiteral("stash"),
-         QStringLiteral("Stash"),
-         {},
-         {},
-         &C::stash,
-         idleWithRepository,
+        {QStringLiteral("stageAll"), QStringLiteral("stageAll"), QStringLiteral("Ctrl + Shift + A"),
+         shifted(Qt::Key_A), &C::stageAll, idle,
+         action(QStringLiteral("stagingChanges"), &GitService::stageAll,
+                QStringLiteral("changesStaged"))},
+        {QStringLiteral("unstageAll"), QStringLiteral("unstageAll"),
+         QStringLiteral("Ctrl + Shift + K"), shifted(Qt::Key_K), &C::unstageAll, idle,
+         action(QStringLiteral("unstagingChanges"), &GitService::unstageAll,
+                QStringLiteral("indexCleared"))},
+        {QStringLiteral("stash"), QStringLiteral("Stash"), QStringLiteral("Ctrl + Shift + S"),
+         shifted(Qt::Key_S), &C::stash, idle,
          [](AppController& c, QWidget* parent) { showStashDialog(c, parent); }},
 
         // Branches, merge, revert, tags, history.
-        {QStringLiteral("merge"),
-         QStringLiteral("mergeBranch"),
-         {},
-         {},
-         &C::merge,
-         idleWithRepository,
+        {QStringLiteral("newBranch"), QStringLiteral("newBranch"),
+         QStringLiteral("Ctrl + Shift + B"), shifted(Qt::Key_B), &C::newBranch, idle,
+         [](AppController& c, QWidget* parent) { showBranchDialog(c, parent); }},
+        {QStringLiteral("merge"), QStringLiteral("mergeBranch"), QStringLiteral("Ctrl + Shift + M"),
+         shifted(Qt::Key_M), &C::merge, idle,
          [](AppController& c, QWidget* parent) { showMergeDialog(c, parent); }},
-        {QStringLiteral("completeMerge"),
-         QStringLiteral("Завершить слияние"),
-         {},
-         {},
-         &C::completeMerge,
-         idleWithRepository,
+        {QStringLiteral("completeMerge"), QStringLiteral("Завершить слияние"),
+         QStringLiteral("Ctrl + Shift + C"), shifted(Qt::Key_C), &C::completeMerge,
+         [](const AppController& c) {
+             return idleWithRepository(c) && c.snapshot()->mergeInProgress;
+         },
          [](AppController& c, QWidget* parent) {
              const QLocale loc = parent ? parent->locale() : QLocale();
              const std::shared_ptr<GitService> git = c.gitShared();
@@ -144,64 +134,45 @@ QList<Command> buildTable() {
                  setupText(loc, QStringLiteral("Слияние завершено"),
                            QStringLiteral("Злиття завершено"), QStringLiteral("Merge completed")));
          }},
-        {QStringLiteral("abortMerge"),
-         QStringLiteral("abortMerge"),
-         {},
-         {},
-         &C::abortMerge,
-         idleWithRepository,
+        {QStringLiteral("abortMerge"), QStringLiteral("abortMerge"),
+         QStringLiteral("Ctrl + Shift + X"), shifted(Qt::Key_X), &C::abortMerge,
+         [](const AppController& c) {
+             return idleWithRepository(c) && c.snapshot()->mergeInProgress;
+         },
          [](AppController& c, QWidget* parent) { confirmAbortMerge(c, parent); }},
-        {QStringLiteral("continueRevert"),
-         QStringLiteral("continueRevert"),
-         {},
-         {},
-         &C::continueRevert,
-         idleWithRepository,
+        {QStringLiteral("continueRevert"), QStringLiteral("continueRevert"),
+         QStringLiteral("Ctrl + Shift + V"), shifted(Qt::Key_V), &C::continueRevert,
+         [](const AppController& c) {
+             return idleWithRepository(c) && c.snapshot()->revertInProgress;
+         },
          action(QStringLiteral("operationRunning"), &GitService::continueRevert)},
-        {QStringLiteral("abortRevert"),
-         QStringLiteral("abortRevert"),
-         {},
-         {},
-         &C::abortRevert,
-         idleWithRepository,
+        {QStringLiteral("abortRevert"), QStringLiteral("abortRevert"),
+         QStringLiteral("Ctrl + Shift + J"), shifted(Qt::Key_J), &C::abortRevert,
+         [](const AppController& c) {
+             return idleWithRepository(c) && c.snapshot()->revertInProgress;
+         },
          [](AppController& c, QWidget* parent) { confirmAbortRevert(c, parent); }},
-        {QStringLiteral("newBranch"),
-         QStringLiteral("create"),
-         {},
-         {},
-         &C::newBranch,
-         idleWithRepository,
-         [](AppController& c, QWidget* parent) { showBranchDialog(c, parent); }},
-        {QStringLiteral("graph"),
-         QStringLiteral("openBranchGraph"),
-         {},
-         {},
-         &C::graph,
-         idleWithRepository,
+        {QStringLiteral("createTag"), QStringLiteral("createTag"),
+         QStringLiteral("Ctrl + Shift + T"), shifted(Qt::Key_T), &C::createTag, idle,
+         [](AppController& c, QWidget* parent) { showCreateTagDialog(c, parent); }},
+        {QStringLiteral("publishTag"), QStringLiteral("pushTag"),
+         QStringLiteral("Ctrl + Shift + Y"), shifted(Qt::Key_Y), &C::publishTag, idle,
+         [](AppController& c, QWidget* parent) { showPublishTagDialog(c, parent); }},
+        {QStringLiteral("history"), QStringLiteral("openHistory"),
+         QStringLiteral("Ctrl + Shift + H"), shifted(Qt::Key_H), &C::history, idle,
+         [](AppController& c, QWidget* parent) { showHistoryDialog(c, parent); }},
+        {QStringLiteral("graph"), QStringLiteral("openBranchGraph"),
+         QStringLiteral("Ctrl + Shift + G"), shifted(Qt::Key_G), &C::graph, idle,
          [](AppController& c, QWidget* parent) {
              (new BranchGraphDialog(*c.snapshot(), c.deletedBranches(), parent))->open();
          }},
-        {QStringLiteral("createTag"),
-         QStringLiteral("createTag"),
-         {},
-         {},
-         &C::createTag,
-         idleWithRepository,
-         [](AppController& c, QWidget* parent) { showCreateTagDialog(c, parent); }},
-        {QStringLiteral("publishTag"),
-         QStringLiteral("pushTag"),
-         {},
-         {},
-         &C::publishTag,
-         idleWithRepository,
-         [](AppController& c, QWidget* parent) { showPublishTagDialog(c, parent); }},
-        {QStringLiteral("history"),
-         QStringLiteral("openHistory"),
-         {},
-         {},
-         &C::history,
-         idleWithRepository,
-         [](AppController& c, QWidget* parent) { showHistoryDialog(c, parent); }},
+        {QStringLiteral("errorLog"),
+         QStringLiteral("errorLog"),
+         QStringLiteral("Ctrl + Shift + E"),
+         shifted(Qt::Key_E),
+         &C::errorLog,
+         always,
+         {}},
     };
 }
 
@@ -217,6 +188,41 @@ const Command* findCommand(QStringView id) {
     const auto found = std::find_if(table.cbegin(), table.cend(),
                                     [id](const Command& command) { return command.id == id; });
     return found == table.cend() ? nullptr : &*found;
+}
+
+QString commandTitle(const Command& command, const QLocale& locale) {
+    if (command.id == u"errorLog")
+        return toolbarCommandTitle(u"errorLog", locale);
+    if (command.id == u"completeMerge")
+        return setupText(locale, QStringLiteral("Завершить слияние"),
+                         QStringLiteral("Завершити злиття"), QStringLiteral("Complete merge"));
+    if (command.id == u"palette")
+        return setupText(locale, QStringLiteral("Палитра команд"), QStringLiteral("Палітра команд"),
+                         QStringLiteral("Command palette"));
+    return localize(command.titleKey, locale);
+}
+
+QString disabledReason(const Command& command, const AppController& controller,
+                       const QLocale& locale) {
+    if (command.enabled(controller))
+        return {};
+    if (controller.busy())
+        return setupText(locale, QStringLiteral("Выполняется другая операция"),
+                         QStringLiteral("Виконується інша операція"),
+                         QStringLiteral("Another operation is running"));
+    if (!controller.snapshot())
+        return setupText(locale, QStringLiteral("Сначала откройте репозиторий"),
+                         QStringLiteral("Спочатку відкрийте репозиторій"),
+                         QStringLiteral("Open a repository first"));
+    if (command.id == u"commit")
+        return setupText(locale,
+                         QStringLiteral("Нечего коммитить: добавьте изменения в индекс и "
+                                        "разрешите конфликты"),
+                         QStringLiteral("Нічого комітити: додайте зміни до індексу й розв’яжіть "
+                                        "конфлікти"),
+                         QStringLiteral("Nothing to commit: stage changes and resolve conflicts"));
+    return setupText(locale, QStringLiteral("Сейчас недоступно"),
+                     QStringLiteral("Зараз недоступно"), QStringLiteral("Not available now"));
 }
 
 bool canCommit(const AppController& controller) {

@@ -8,6 +8,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -37,6 +38,12 @@ struct Command {
 // The table, in the order the keyboard help lists the commands that have keys.
 const QList<Command>& commands();
 const Command* findCommand(QStringView id);
+
+// The command's title in the language of `locale`.
+QString commandTitle(const Command& command, const QLocale& locale);
+// Why the command cannot run now, in the language of `locale`; empty when it can.
+QString disabledReason(const Command& command, const AppController& controller,
+                       const QLocale& locale);
 
 // Whether the commit button and Ctrl+Enter may commit: not busy, something staged, no conflict,
 // no revert in progress.

@@ -47,6 +47,7 @@ struct ShellCommands {
     // Window.
     std::function<void()> focusCommitMessage;
     std::function<void()> help;
+    std::function<void()> palette;
 };
 
 } // namespace corvant

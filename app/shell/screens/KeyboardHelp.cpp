@@ -17,7 +17,7 @@ QList<ShortcutRow> applicationShortcutRows() {
     QList<ShortcutRow> rows;
     for (const flows::Command& command : flows::commands()) {
         if (!command.shortcutText.isEmpty())
-            rows.append({command.shortcutText, command.titleKey});
+            rows.append({command.shortcutText, command.titleKey, command.id});
     }
     return rows;
 }
@@ -39,7 +39,10 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
         auto* keys = new QLabel(rows[i].shortcutText);
         keys->setTextFormat(Qt::PlainText);
         keys->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
-        auto* description = new LocalizedText(rows[i].descriptionText);
+        const flows::Command* command = flows::findCommand(rows[i].commandId);
+        auto* description = new QLabel(command ? flows::commandTitle(*command, dialog->locale())
+                                               : rows[i].descriptionText);
+        description->setTextFormat(Qt::PlainText);
         description->setObjectName(QStringLiteral("shortcut-") + rows[i].descriptionText);
         grid->addWidget(keys, i, 0);
         grid->addWidget(description, i, 1);

@@ -13,6 +13,7 @@ class KeyboardDialog;
 struct ShortcutRow {
     QString shortcutText;
     QString descriptionText;
+    QString commandId; // the command of the table it describes
 };
 
 // The application shortcuts, in the order the help lists them.

@@ -3,6 +3,7 @@
 #include "platform/Display.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/ConflictFlow.h"
+#include "shell/flows/PaletteEntries.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/DrawerScrim.h"
 #include "shell/screens/ErrorLogDialog.h"
@@ -13,6 +14,7 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/CommandPalette.h"
 #include "ui/widgets/Ui.h"
 
 #include <QAbstractButton>
@@ -168,6 +170,16 @@ void MainWindow::buildCommands() {
     };
     m_commands.help = [this] { showKeyboardHelp(this, m_controller->tilingMode()); };
     m_commands.errorLog = [this] { showErrorLog(*m_controller, this); };
+    m_commands.palette = [this] { showPalette(); };
+}
+
+CommandPalette* MainWindow::showPalette() {
+    auto* palette =
+        new CommandPalette(flows::paletteEntries(*m_controller, m_commands, this, locale()),
+                           m_controller->paletteRecent(), this);
+    connect(palette, &CommandPalette::entryRun, m_controller, &AppController::rememberPaletteUse);
+    palette->open();
+    return palette;
 }
 
 void MainWindow::installShortcuts() {

@@ -27,6 +27,8 @@ public:
     ~MainWindow() override;
 
     AppController& controller() const { return *m_controller; }
+    // Opens the command palette (Ctrl+Shift+P); it deletes itself when closed.
+    class CommandPalette* showPalette();
     // Re-renders now instead of on the next turn of the event loop.
     void renderNow();
 

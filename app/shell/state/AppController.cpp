@@ -176,6 +176,7 @@ void AppController::restoreSettings() {
         applyLanguageFlags();
         m_recent = data->recentRepositories;
         m_deletedBranches = data->deletedBranches;
+        m_paletteRecent = data->paletteRecent;
     });
     if (data->lastPath)
         m_pathText = *data->lastPath;
@@ -193,6 +194,7 @@ SettingsData AppController::currentSettings() const {
         data.lastPath = m_snapshot->path;
     data.recentRepositories = m_recent;
     data.deletedBranches = m_deletedBranches;
+    data.paletteRecent = m_paletteRecent;
     return data;
 }
 
@@ -513,6 +515,14 @@ void AppController::appendRecentError(const QString& message) {
 
 void AppController::reportToolError(const QString& message) {
     changeState([&] { appendRecentError(message); });
+}
+
+void AppController::rememberPaletteUse(const QString& id) {
+    m_paletteRecent.removeAll(id);
+    m_paletteRecent.prepend(id);
+    while (m_paletteRecent.size() > 50)
+        m_paletteRecent.removeLast();
+    saveSettings();
 }
 
 void AppController::markErrorsRead() {

@@ -58,6 +58,9 @@ public:
     const QStringList& recentRepositories() const { return m_recent; }
     const QList<DeletedBranchEvent>& deletedBranches() const { return m_deletedBranches; }
     const ErrorLog& errorLog() const { return m_errorLog; }
+    // Command palette entries, most recently used first (kept in the settings).
+    const QStringList& paletteRecent() const { return m_paletteRecent; }
+    void rememberPaletteUse(const QString& id);
     std::optional<bool> darkOverride() const { return m_darkOverride; }
     std::optional<QString> languagePreference() const { return m_languagePreference; }
     bool tilingMode() const { return m_tilingMode; }
@@ -159,6 +162,7 @@ private:
     CommitDraftText m_commitText;
     QList<DeletedBranchEvent> m_deletedBranches;
     QStringList m_recent;
+    QStringList m_paletteRecent;
     std::optional<RepositorySnapshot> m_snapshot;
     std::optional<bool> m_darkOverride;
     std::optional<QString> m_languagePreference;

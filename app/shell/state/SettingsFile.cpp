@@ -89,6 +89,12 @@ std::optional<SettingsData> parse(const QByteArray& text) {
             if (auto event = DeletedBranchEvent::fromJson(entry))
                 data.deletedBranches << *event;
         }
+        // Only a convenience: a value of the wrong shape is dropped, not the whole file.
+        const QJsonValue palette = object.value(QStringLiteral("paletteRecent"));
+        for (const QJsonValue& entry : palette.toArray()) {
+            if (entry.isString() && !entry.toString().isEmpty())
+                data.paletteRecent << entry.toString();
+        }
         const bool hasRecent = object.contains(QStringLiteral("recentRepositories"));
         QStringList recent;
         for (const QJsonValue& entry :
@@ -140,6 +146,9 @@ QByteArray encode(const SettingsData& data) {
                                            {QStringLiteral("hash"), event.hash},
                                            {QStringLiteral("deletedAt"), event.deletedAt}}));
     }
+    OrderedJson palette = OrderedJson::array();
+    for (const QString& id : data.paletteRecent)
+        palette.append(id);
     const OrderedJson file = OrderedJson::object({
         {QStringLiteral("themePreference"), theme},
         {QStringLiteral("languagePreference"),
@@ -151,6 +160,7 @@ QByteArray encode(const SettingsData& data) {
         {QStringLiteral("lastPath"), data.lastPath ? OrderedJson(*data.lastPath) : OrderedJson()},
         {QStringLiteral("recentRepositories"), recent},
         {QStringLiteral("deletedBranches"), events},
+        {QStringLiteral("paletteRecent"), palette},
     });
     return file.toJson();
 }

@@ -26,6 +26,7 @@ struct SettingsData {
     std::optional<QString> lastPath; // restore: a non-empty string or none
     QStringList recentRepositories;
     QList<DeletedBranchEvent> deletedBranches;
+    QStringList paletteRecent; // command palette entry ids, most recently used first
 
     friend bool operator==(const SettingsData&, const SettingsData&) = default;
 };

@@ -1,0 +1,120 @@
+#include "shell/flows/PaletteEntries.h"
+
+#include "shell/flows/CommandFlows.h"
+#include "shell/flows/CommandTable.h"
+#include "shell/state/AppController.h"
+#include "ui/i18n/Localisation.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace corvant::flows {
+
+namespace {
+
+QString picked(const QLocale& locale, const char16_t* russian, const char16_t* ukrainian,
+               const char16_t* english, const QString& argument) {
+    return setupText(locale, QString::fromUtf16(russian), QString::fromUtf16(ukrainian),
+                     QString::fromUtf16(english))
+        .arg(argument);
+}
+
+QString lastSegment(const QString& path) {
+    QString unified = path;
+    unified.replace(u'\\', u'/');
+    const QStringList parts = unified.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.last();
+}
+
+} // namespace
+
+QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommands& commands,
+                                   QWidget* parent, const QLocale& locale) {
+    QList<PaletteEntry> entries;
+    const QLocale english(QLocale::English);
+    for (const Command& command : flows::commands()) {
+        if (!command.slot || command.id == u"palette")
+            continue;
+        PaletteEntry entry;
+        entry.id = QStringLiteral("command:") + command.id;
+        entry.title = commandTitle(command, locale);
+        entry.alias = commandTitle(command, english);
+        entry.detail = command.shortcutText;
+        entry.run = commands.*command.slot;
+        entry.disabledWhy =
+            entry.run ? disabledReason(command, controller, locale) : notAvailableYet(locale);
+        entries.append(std::move(entry));
+    }
+
+    const bool idle = controller.snapshot() && !controller.busy();
+    const QString busyReason =
+        idle ? QString()
+             : setupText(locale, QStringLiteral("Сейчас недоступно"),
+                         QStringLiteral("Зараз недоступно"), QStringLiteral("Not available now"));
+    if (const auto& snapshot = controller.snapshot()) {
+        for (const GitBranch& branch : snapshot->branches) {
+            if (branch.remote || branch.current)
+                continue;
+            const QString name = branch.name;
+            if (commands.checkout) {
+                entries.append({QStringLiteral("switch:") + name,
+                                picked(locale, u"Переключиться на ветку %1", u"Перейти на гілку %1",
+                                       u"Switch to branch %1", name),
+                                QStringLiteral("Switch to branch ") + name, QString(), busyReason,
+                                [checkout = commands.checkout, name] { checkout(name); }});
+            }
+            if (commands.deleteBranch) {
+                entries.append({QStringLiteral("delete-branch:") + name,
+                                picked(locale, u"Удалить ветку %1", u"Видалити гілку %1",
+                                       u"Delete branch %1", name),
+                                QStringLiteral("Delete branch ") + name, QString(), busyReason,
+                                [remove = commands.deleteBranch, name] { remove(name); }});
+            }
+        }
+        for (const GitChange& change : snapshot->changes) {
+            if (commands.openDiff) {
+                entries.append({QStringLiteral("diff:") + change.path,
+                                picked(locale, u"Diff: %1", u"Diff: %1", u"Diff: %1", change.path),
+                                QString(), QString(), busyReason,
+                                [open = commands.openDiff, change] { open(change); }});
+            }
+            if (commands.toggleStage && !change.conflicted()) {
+                const bool stage = !change.staged();
+                entries.append(
+                    {(stage ? QStringLiteral("stage:") : QStringLiteral("unstage:")) + change.path,
+                     stage ? picked(locale, u"Добавить в индекс: %1", u"Додати до індексу: %1",
+                                    u"Stage %1", change.path)
+                           : picked(locale, u"Убрать из индекса: %1", u"Прибрати з індексу: %1",
+                                    u"Unstage %1", change.path),
+                     (stage ? QStringLiteral("Stage ") : QStringLiteral("Unstage ")) + change.path,
+                     QString(), busyReason,
+                     [toggle = commands.toggleStage, change, stage] { toggle(change, stage); }});
+            }
+        }
+        QPointer<AppController> self(&controller);
+        QPointer<QWidget> view(parent);
+        for (const GitCommit& commit : snapshot->recentCommits) {
+            entries.append(
+                {QStringLiteral("commit:") + commit.hash,
+                 picked(locale, u"Коммит: %1", u"Коміт: %1", u"Commit: %1", commit.subject),
+                 QStringLiteral("Commit ") + commit.subject, commit.hash.left(7), QString(),
+                 [self, view, commit] {
+                     if (self)
+                         showCommitDetails(*self, view, commit, 0);
+                 }});
+        }
+    }
+    if (commands.openRecent) {
+        for (const QString& path : controller.recentRepositories()) {
+            entries.append({QStringLiteral("open:") + path,
+                            picked(locale, u"Открыть репозиторий %1", u"Відкрити репозиторій %1",
+                                   u"Open repository %1", lastSegment(path)),
+                            QStringLiteral("Open repository ") + lastSegment(path), path,
+                            controller.busy() ? busyReason : QString(),
+                            [open = commands.openRecent, path] { open(path); }});
+        }
+    }
+    return entries;
+}
+
+} // namespace corvant::flows
