@@ -124,6 +124,49 @@ private slots:
         QVERIFY(!h.controller.busy());
     }
 
+    void damagedSettingsAreReportedAndKept_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("recent"); // after restore
+        QTest::newRow("one wrong member")
+            << QByteArray("{\"themePreference\":7,\"languagePreference\":\"uk\","
+                          "\"recentRepositories\":[\"/r/a\",\"/r/b\"]}")
+            << QStringLiteral("В файле настроек пропущены поля неверного типа: themePreference")
+            << QStringList{"/r/a", "/r/b"};
+        QTest::newRow("syntax error")
+            << QByteArray("{\"recentRepositories\":[\"/r/a\"]")
+            << QStringLiteral("Файл настроек не читается, он сохранён как ") << QStringList();
+    }
+    void damagedSettingsAreReportedAndKept() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(QStringList, recent);
+        QVERIFY(SettingsFile::write(file).isEmpty());
+        Harness h;
+        h.controller.initializeApp();
+        QTRY_VERIFY_WITH_TIMEOUT(h.controller.startupReady(), 20000);
+        QCOMPARE(h.controller.recentRepositories(), recent);
+        QVERIFY(!h.controller.errorLog().entries().isEmpty());
+        QVERIFY2(h.controller.errorLog().entries().first().message.startsWith(message),
+                 qPrintable(h.controller.errorLog().entries().first().message));
+        h.controller.saveSettings().waitForFinished();
+        const QDir folder = QFileInfo(SettingsFile::path()).dir();
+        const QStringList aside = folder.entryList({QStringLiteral("settings.json.bad-*")});
+        if (recent.isEmpty()) {
+            // The unreadable text survives the save, under its new name.
+            QCOMPARE(aside.size(), 1);
+            QFile kept(folder.filePath(aside.first()));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), file);
+        } else {
+            QVERIFY(aside.isEmpty());
+            const QJsonObject saved = settingsOnDisk();
+            QCOMPARE(saved.value(QStringLiteral("languagePreference")).toString(),
+                     QStringLiteral("uk"));
+            QCOMPARE(saved.value(QStringLiteral("recentRepositories")).toArray().size(), 2);
+        }
+    }
+
     void startupReopensTheLastPathWithoutMovingIt() {
         RepoFixture repo;
         repo.commitFile("a.txt", "a\n", "first");

@@ -126,19 +126,34 @@ private slots:
                                   << "" << false << QStringList() << "" << 0;
         QTest::newRow("not an object") << QByteArray("[1,2]") << false << ""
                                        << "" << false << QStringList() << "" << 0;
+        // A member of the wrong type is dropped alone; the rest of the file is kept.
         QTest::newRow("number for themePreference")
-            << QByteArray("{\"themePreference\":1,\"tilingMode\":true}") << false << ""
-            << "" << false << QStringList() << "" << 0;
+            << QByteArray("{\"themePreference\":1,\"tilingMode\":true,\"languagePreference\":"
+                          "\"uk\",\"recentRepositories\":[\"/a\"]}")
+            << true << "system"
+            << "uk" << true << QStringList{"/a"} << "" << 0;
         QTest::newRow("object for deletedBranches")
-            << QByteArray("{\"deletedBranches\":{}}") << false << ""
-            << "" << false << QStringList() << "" << 0;
+            << QByteArray("{\"deletedBranches\":{},\"recentRepositories\":[\"/a\"],"
+                          "\"languagePreference\":\"en\"}")
+            << true << "system"
+            << "en" << false << QStringList{"/a"} << "" << 0;
         QTest::newRow("string for recentRepositories")
-            << QByteArray("{\"recentRepositories\":\"/a\"}") << false << ""
-            << "" << false << QStringList() << "" << 0;
-        QTest::newRow("string for legacy dark") << QByteArray("{\"dark\":\"yes\"}") << false << ""
-                                                << "" << false << QStringList() << "" << 0;
-        QTest::newRow("number for lastPath") << QByteArray("{\"lastPath\":7}") << false << ""
-                                             << "" << false << QStringList() << "" << 0;
+            << QByteArray("{\"recentRepositories\":\"/a\",\"themePreference\":\"dark\"}") << true
+            << "dark"
+            << "system" << false << QStringList() << "" << 0;
+        QTest::newRow("string for legacy dark")
+            << QByteArray("{\"dark\":\"yes\",\"lastPath\":\"/p\"}") << true << "system"
+            << "system" << false << QStringList{"/p"} << "/p" << 0;
+        QTest::newRow("number for lastPath")
+            << QByteArray("{\"lastPath\":7,\"recentRepositories\":[\"/a\",\"/b\"]}") << true
+            << "system"
+            << "system" << false << QStringList{"/a", "/b"} << "" << 0;
+        QTest::newRow("number for language keeps deleted branches")
+            << QByteArray("{\"languagePreference\":5,\"deletedBranches\":[{\"repository\":"
+                          "\"/r\",\"branch\":\"b\",\"hash\":\"" +
+                          kHash.toUtf8() + "\",\"deletedAt\":\"t\"}]}")
+            << true << "system"
+            << "system" << false << QStringList() << "" << 1;
     }
     void restore() {
         QFETCH(QByteArray, file);
@@ -162,6 +177,61 @@ private slots:
         QCOMPARE(data->recentRepositories, recent);
         QCOMPARE(data->lastPath.value_or(QString()), lastPath);
         QCOMPARE(data->deletedBranches.size(), deleted);
+    }
+
+    void droppedKeys_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("all well") << QByteArray("{\"dark\":true,\"lastPath\":null}")
+                                  << QStringList();
+        QTest::newRow("two wrong")
+            << QByteArray("{\"lastPath\":[],\"english\":1,\"themePreference\":\"dark\"}")
+            << QStringList{"english", "lastPath"};
+        QTest::newRow("wrong arrays")
+            << QByteArray("{\"recentRepositories\":{},\"deletedBranches\":\"x\"}")
+            << QStringList{"deletedBranches", "recentRepositories"};
+    }
+    void droppedKeys() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, dropped);
+        QStringList got{QStringLiteral("stale")};
+        QVERIFY(SettingsFile::parse(file, &got));
+        got.sort();
+        QCOMPARE(got, dropped);
+    }
+
+    void unreadableFileIsMovedAside_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("syntax error") << QByteArray("{\"recentRepositories\":[\"/a\"],}");
+        QTest::newRow("not an object") << QByteArray("[\"/a\"]");
+    }
+    void unreadableFileIsMovedAside() {
+        QFETCH(QByteArray, file);
+        QTemporaryDir temp;
+        qputenv("CORVANT_SETTINGS_DIR", temp.path().toUtf8());
+        QVERIFY(SettingsFile::write(file).isEmpty());
+        const SettingsFile::Restored restored = SettingsFile::restore();
+        QVERIFY(!restored.data);
+        QVERIFY(restored.moveError.isEmpty());
+        QVERIFY(!QFile::exists(temp.filePath(QStringLiteral("settings.json"))));
+        const QStringList left = QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^settings\\.json\\.bad-\\d{8}-\\d{6}$"))
+                    .match(left.first())
+                    .hasMatch());
+        QCOMPARE(restored.movedAside, temp.filePath(left.first()));
+        QFile aside(restored.movedAside);
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), file);
+
+        // A readable file with a bad member stays where it is.
+        QVERIFY(SettingsFile::write("{\"lastPath\":1,\"languagePreference\":\"uk\"}").isEmpty());
+        const SettingsFile::Restored partial = SettingsFile::restore();
+        QVERIFY(partial.data);
+        QCOMPARE(partial.data->languagePreference, QStringLiteral("uk"));
+        QCOMPARE(partial.droppedKeys, QStringList{QStringLiteral("lastPath")});
+        QVERIFY(partial.movedAside.isEmpty());
+        QVERIFY(QFile::exists(temp.filePath(QStringLiteral("settings.json"))));
     }
 
     void encodeKeepsKeyOrderAndRoundTrips() {

@@ -645,6 +645,23 @@ private slots:
         en("force-push question, other ending", forcePushQuestion + u" Точно?"_s,
            forcePushQuestion + u" Точно?"_s);
 
+        const QString movedAside =
+            u"Файл настроек не читается, он сохранён как /h/settings.json.bad-1"_s;
+        en("settings moved aside", movedAside,
+           u"The settings file cannot be read; it was kept as /h/settings.json.bad-1"_s);
+        uk("settings moved aside", movedAside,
+           u"Файл налаштувань не читається, його збережено як /h/settings.json.bad-1"_s);
+        const QString notRenamed = u"Файл настроек не читается и не переименован: denied"_s;
+        en("settings not renamed", notRenamed,
+           u"The settings file cannot be read and was not renamed: denied"_s);
+        uk("settings not renamed", notRenamed,
+           u"Файл налаштувань не читається і не перейменований: denied"_s);
+        const QString dropped = u"В файле настроек пропущены поля неверного типа: lastPath, dark"_s;
+        en("settings fields dropped", dropped,
+           u"Settings fields of the wrong type were skipped: lastPath, dark"_s);
+        uk("settings fields dropped", dropped,
+           u"У файлі налаштувань пропущено поля хибного типу: lastPath, dark"_s);
+
         // A group's text is taken as it stands, even when it looks like a group reference.
         en("group text is not expanded again", u"Ветка «$2» будет влита в «x»."_s,
            u"Branch “$2” will be merged into “x”."_s);

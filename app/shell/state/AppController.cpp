@@ -163,7 +163,20 @@ void AppController::checkSshAccess(const QString& path) {
 }
 
 void AppController::restoreSettings() {
-    const std::optional<SettingsData> data = SettingsFile::read();
+    const SettingsFile::Restored restored = SettingsFile::restore();
+    if (!restored.movedAside.isEmpty())
+        setStatus(QStringLiteral("Файл настроек не читается, он сохранён как ") +
+                      restored.movedAside,
+                  true);
+    else if (!restored.moveError.isEmpty())
+        setStatus(QStringLiteral("Файл настроек не читается и не переименован: ") +
+                      restored.moveError,
+                  true);
+    else if (!restored.droppedKeys.isEmpty())
+        setStatus(QStringLiteral("В файле настроек пропущены поля неверного типа: ") +
+                      restored.droppedKeys.join(QStringLiteral(", ")),
+                  true);
+    const std::optional<SettingsData>& data = restored.data;
     if (!data)
         return;
     changeState([&] {

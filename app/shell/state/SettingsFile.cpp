@@ -4,6 +4,7 @@
 #include "platform/OrderedJson.h"
 #include "shell/state/RecentRepositories.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,33 +15,36 @@ namespace corvant::SettingsFile {
 
 namespace {
 
-// A member that must be of one type or absent (null counts as absent). Throws on another type.
-struct WrongType {};
-
-std::optional<QString> optionalString(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
+// A member that must be of one type or absent (null counts as absent). A member of another type
+// reads as absent and its key is added to `dropped`.
+bool present(const QJsonValue& value, bool rightType, const QString& key, QStringList& dropped) {
     if (value.isUndefined() || value.isNull())
+        return false;
+    if (!rightType)
+        dropped << key;
+    return rightType;
+}
+
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key,
+                                      QStringList& dropped) {
+    const QJsonValue value = object.value(key);
+    if (!present(value, value.isString(), key, dropped))
         return std::nullopt;
-    if (!value.isString())
-        throw WrongType{};
     return value.toString();
 }
 
-std::optional<bool> optionalBool(const QJsonObject& object, const QString& key) {
+std::optional<bool> optionalBool(const QJsonObject& object, const QString& key,
+                                 QStringList& dropped) {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (!present(value, value.isBool(), key, dropped))
         return std::nullopt;
-    if (!value.isBool())
-        throw WrongType{};
     return value.toBool();
 }
 
-QJsonArray optionalArray(const QJsonObject& object, const QString& key) {
+QJsonArray optionalArray(const QJsonObject& object, const QString& key, QStringList& dropped) {
     const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    if (!present(value, value.isArray(), key, dropped))
         return {};
-    if (!value.isArray())
-        throw WrongType{};
     return value.toArray();
 }
 
@@ -64,72 +68,74 @@ QString path() {
     return QDir(dir).filePath(QStringLiteral("settings.json"));
 }
 
-std::optional<SettingsData> parse(const QByteArray& text) {
+std::optional<SettingsData> parse(const QByteArray& text, QStringList* droppedKeys) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    try {
-        SettingsData data;
-        const std::optional<QString> theme =
-            optionalString(object, QStringLiteral("themePreference"));
-        const std::optional<QString> language =
-            optionalString(object, QStringLiteral("languagePreference"));
-        data.tilingMode = object.value(QStringLiteral("tilingMode")) == QJsonValue(true);
-        data.tilingAppearance =
-            TilingAppearance::fromJson(object.value(QStringLiteral("tilingAppearance")));
-        data.tilingLayout = TilingLayout::fromJson(object.value(QStringLiteral("tilingLayout")));
-        data.tilingShortcuts =
-            TilingShortcuts::fromJson(object.value(QStringLiteral("tilingShortcuts")));
-        const std::optional<bool> legacyDark = optionalBool(object, QStringLiteral("dark"));
-        const std::optional<bool> legacyEnglish = optionalBool(object, QStringLiteral("english"));
+    QStringList dropped;
+    SettingsData data;
+    const std::optional<QString> theme =
+        optionalString(object, QStringLiteral("themePreference"), dropped);
+    const std::optional<QString> language =
+        optionalString(object, QStringLiteral("languagePreference"), dropped);
+    data.tilingMode = object.value(QStringLiteral("tilingMode")) == QJsonValue(true);
+    data.tilingAppearance =
+        TilingAppearance::fromJson(object.value(QStringLiteral("tilingAppearance")));
+    data.tilingLayout = TilingLayout::fromJson(object.value(QStringLiteral("tilingLayout")));
+    data.tilingShortcuts =
+        TilingShortcuts::fromJson(object.value(QStringLiteral("tilingShortcuts")));
+    const std::optional<bool> legacyDark = optionalBool(object, QStringLiteral("dark"), dropped);
+    const std::optional<bool> legacyEnglish =
+        optionalBool(object, QStringLiteral("english"), dropped);
 
-        for (const QJsonValue& entry : optionalArray(object, QStringLiteral("deletedBranches"))) {
-            if (auto event = DeletedBranchEvent::fromJson(entry))
-                data.deletedBranches << *event;
-        }
-        // Only a convenience: a value of the wrong shape is dropped, not the whole file.
-        const QJsonValue palette = object.value(QStringLiteral("paletteRecent"));
-        for (const QJsonValue& entry : palette.toArray()) {
-            if (entry.isString() && !entry.toString().isEmpty())
-                data.paletteRecent << entry.toString();
-        }
-        const bool hasRecent = object.contains(QStringLiteral("recentRepositories"));
-        QStringList recent;
-        for (const QJsonValue& entry :
-             optionalArray(object, QStringLiteral("recentRepositories"))) {
-            if (entry.isString() && !entry.toString().trimmed().isEmpty())
-                recent << entry.toString();
-        }
-        const std::optional<QString> lastPath = optionalString(object, QStringLiteral("lastPath"));
-        if (lastPath && !lastPath->isEmpty()) {
-            data.lastPath = lastPath;
-            if (!hasRecent)
-                recent.prepend(*lastPath);
-        }
-        data.recentRepositories = RecentRepositories::unique(recent);
-
-        if (theme == QLatin1String("dark"))
-            data.darkOverride = true;
-        else if (theme == QLatin1String("light"))
-            data.darkOverride = false;
-        else if (theme == QLatin1String("system"))
-            data.darkOverride = std::nullopt;
-        else
-            data.darkOverride = legacyDark;
-
-        if (language == QLatin1String("en") || language == QLatin1String("ru") ||
-            language == QLatin1String("uk"))
-            data.languagePreference = language;
-        else if (language == QLatin1String("system"))
-            data.languagePreference = std::nullopt;
-        else if (legacyEnglish)
-            data.languagePreference = *legacyEnglish ? QStringLiteral("en") : QStringLiteral("ru");
-        return data;
-    } catch (const WrongType&) {
-        return std::nullopt;
+    for (const QJsonValue& entry :
+         optionalArray(object, QStringLiteral("deletedBranches"), dropped)) {
+        if (auto event = DeletedBranchEvent::fromJson(entry))
+            data.deletedBranches << *event;
     }
+    // Only a convenience: a value of the wrong shape is dropped, not the whole file.
+    const QJsonValue palette = object.value(QStringLiteral("paletteRecent"));
+    for (const QJsonValue& entry : palette.toArray()) {
+        if (entry.isString() && !entry.toString().isEmpty())
+            data.paletteRecent << entry.toString();
+    }
+    const bool hasRecent = object.contains(QStringLiteral("recentRepositories"));
+    QStringList recent;
+    for (const QJsonValue& entry :
+         optionalArray(object, QStringLiteral("recentRepositories"), dropped)) {
+        if (entry.isString() && !entry.toString().trimmed().isEmpty())
+            recent << entry.toString();
+    }
+    const std::optional<QString> lastPath =
+        optionalString(object, QStringLiteral("lastPath"), dropped);
+    if (lastPath && !lastPath->isEmpty()) {
+        data.lastPath = lastPath;
+        if (!hasRecent)
+            recent.prepend(*lastPath);
+    }
+    data.recentRepositories = RecentRepositories::unique(recent);
+
+    if (theme == QLatin1String("dark"))
+        data.darkOverride = true;
+    else if (theme == QLatin1String("light"))
+        data.darkOverride = false;
+    else if (theme == QLatin1String("system"))
+        data.darkOverride = std::nullopt;
+    else
+        data.darkOverride = legacyDark;
+
+    if (language == QLatin1String("en") || language == QLatin1String("ru") ||
+        language == QLatin1String("uk"))
+        data.languagePreference = language;
+    else if (language == QLatin1String("system"))
+        data.languagePreference = std::nullopt;
+    else if (legacyEnglish)
+        data.languagePreference = *legacyEnglish ? QStringLiteral("en") : QStringLiteral("ru");
+    if (droppedKeys)
+        *droppedKeys = dropped;
+    return data;
 }
 
 QByteArray encode(const SettingsData& data) {
@@ -170,6 +176,25 @@ std::optional<SettingsData> read() {
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return parse(file.readAll());
+}
+
+Restored restore() {
+    Restored result;
+    const QString target = path();
+    QFile file(target);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return result;
+    result.data = parse(file.readAll(), &result.droppedKeys);
+    file.close();
+    if (result.data)
+        return result;
+    const QString aside = target + QStringLiteral(".bad-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (file.rename(aside))
+        result.movedAside = aside;
+    else
+        result.moveError = file.errorString();
+    return result;
 }
 
 QString write(const QByteArray& text) {

@@ -39,16 +39,29 @@ QString folder();
 // folder()/settings.json; creates the folder when it is missing.
 QString path();
 
-// Reads the file's text. nullopt when the restore must end silently and change nothing: not
-// JSON, not an object, or a member of the wrong type. The recent list comes back passed through
-// RecentRepositories::unique, with "lastPath" in front only when the file has no recent list.
-std::optional<SettingsData> parse(const QByteArray& text);
+// Reads the file's text. nullopt when it is not JSON or not an object. A member of the wrong type
+// reads as absent and its key is listed in `droppedKeys`; every other member is kept. The recent
+// list comes back passed through RecentRepositories::unique, with "lastPath" in front only when
+// the file has no recent list.
+std::optional<SettingsData> parse(const QByteArray& text, QStringList* droppedKeys = nullptr);
 
 // Compact JSON with the keys in their written order.
 QByteArray encode(const SettingsData& data);
 
 // Reads the settings file; nullopt when it is missing or unusable.
 std::optional<SettingsData> read();
+
+// What the start-up restore found.
+struct Restored {
+    std::optional<SettingsData> data; // none: missing or unreadable
+    QStringList droppedKeys;          // members of the wrong type, left out of `data`
+    QString movedAside;               // an unreadable file was renamed to this path
+    QString moveError;                // an unreadable file could not be renamed: why
+};
+
+// Reads the settings file. A file that is not a JSON object is renamed to
+// "settings.json.bad-<yyyyMMdd-HHmmss>" so the next write does not replace it.
+Restored restore();
 
 // Writes the text through "settings.json.tmp" and a rename. Empty text on success, else why not.
 QString write(const QByteArray& text);

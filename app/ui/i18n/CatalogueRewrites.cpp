@@ -79,6 +79,9 @@ constexpr Rewrite ukrainianRules[] = {
     {Pattern, u"^Тег будет создан на текущем коммите \\((.+)\\)\\.$", {}, u"Тег буде створено на поточному коміті ($1).", {}},
     {Pattern, rollbackQuestion, {}, u"Гілку «$1» буде переміщено до коміту $2 — $3?\n\nУсі новіші коміти зникнуть з історії цієї локальної гілки. Віддалена гілка не зміниться.", {}},
     {Prefix, u"Не удалось загрузить историю: ", {}, u"Не вдалося завантажити історію: ", {}},
+    {Prefix, u"Файл настроек не читается, он сохранён как ", {}, u"Файл налаштувань не читається, його збережено як ", {}},
+    {Prefix, u"Файл настроек не читается и не переименован: ", {}, u"Файл налаштувань не читається і не перейменований: ", {}},
+    {Prefix, u"В файле настроек пропущены поля неверного типа: ", {}, u"У файлі налаштувань пропущено поля хибного типу: ", {}},
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Не вдалося оновити стан репозиторію: ", {}},
     {Prefix, u"Не удалось выбрать папку: ", {}, u"Не вдалося вибрати теку: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Не вдалося відкрити вибір теки: ", {}},
@@ -109,6 +112,9 @@ constexpr Rewrite englishRules[] = {
     {Pattern, u"^Тег будет создан на текущем коммите \\((.+)\\)\\.$", {}, u"The tag will be created at the current commit ($1).", {}},
     {Pattern, u"^И ещё (\\d+) тегов$", {}, u"And $1 more tags", {}},
     {Prefix, u"Не удалось загрузить историю: ", {}, u"Could not load history: ", {}},
+    {Prefix, u"Файл настроек не читается, он сохранён как ", {}, u"The settings file cannot be read; it was kept as ", {}},
+    {Prefix, u"Файл настроек не читается и не переименован: ", {}, u"The settings file cannot be read and was not renamed: ", {}},
+    {Prefix, u"В файле настроек пропущены поля неверного типа: ", {}, u"Settings fields of the wrong type were skipped: ", {}},
     {Pattern, u"^Git-команда не завершилась за (\\d+) сек\\.$", {}, u"Git command did not finish within $1 seconds.", {}},
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Could not refresh repository state: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Could not open folder picker: ", {}},
@@ -137,8 +143,8 @@ constexpr Rewrite englishRules[] = {
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 27);
-static_assert(std::size(englishRules) == 35);
+static_assert(std::size(ukrainianRules) == 30);
+static_assert(std::size(englishRules) == 38);
 
 } // namespace
 
