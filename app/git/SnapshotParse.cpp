@@ -270,8 +270,8 @@ QList<GitGraphRow> graphRows(QStringView output) {
 }
 
 RemoteList remotes(QStringView output) {
-    static const QRegularExpression line(
-        QStringLiteral(R"(^([^\s]+)\s+(.+?)\s+\((fetch|push)\)$)"));
+    // "<name>\t<url> (fetch)": a name may hold spaces, never a tab.
+    static const QRegularExpression line(QStringLiteral(R"(^([^\t]+)\t(.+?)\s+\((fetch|push)\)$)"));
     RemoteList result;
     forEachPiece(output, u'\n', [&](QStringView text) {
         const QRegularExpressionMatch match = line.match(text);

@@ -295,6 +295,19 @@ private slots:
         QVERIFY(!again.isEmpty());
     }
 
+    // Git refuses such a name in `git remote add`, but a hand-edited config can hold one.
+    void remoteNameWithSpaceIsListedWhole() {
+        auto origin = bareRepository();
+        RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"config", "remote.my remote.url", origin->path()});
+        repo.git({"remote", "add", "plain", origin->path()});
+        const RepositorySnapshot snapshot = m_service.load(repo.path());
+        QCOMPARE(snapshot.remoteNames, (QStringList{"my remote", "plain"}));
+        QCOMPARE(snapshot.remotes,
+                 (QStringList{"my remote · " + origin->path(), "plain · " + origin->path()}));
+    }
+
     void fetchAllPrunes() {
         auto origin = bareRepository();
         auto mirror = bareRepository();

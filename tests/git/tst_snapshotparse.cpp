@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(remotes.names, (QStringList{u"origin"_s, u"backup"_s, u"spaced"_s}));
     }
 
+    void remoteLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("entry"); // empty: not listed
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name with a space") << u"my remote\thttps://h/r.git (fetch)"_s
+                                           << u"my remote · https://h/r.git"_s << u"my remote"_s;
+        QTest::newRow("spaces in name and URL")
+            << u"a b c\t/srv/x y/r.git (fetch)"_s << u"a b c · /srv/x y/r.git"_s << u"a b c"_s;
+        QTest::newRow("push line of a spaced name")
+            << u"my remote\t/r (push)"_s << QString() << QString();
+        QTest::newRow("no tab") << u"origin https://h/r.git (fetch)"_s << QString() << QString();
+    }
+    void remoteLine() {
+        QFETCH(QString, line);
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        const parse::RemoteList remotes = parse::remotes(line);
+        QCOMPARE(remotes.remotes, entry.isEmpty() ? QStringList() : QStringList{entry});
+        QCOMPARE(remotes.names, name.isEmpty() ? QStringList() : QStringList{name});
+    }
+
     void tags() {
         const QString output = nul("v2\0abc1234\0Release 2\nv1\0def5678\0\n\0x\0y\nonly\n");
         const QList<GitTag> expected{{QStringLiteral("v2"), QStringLiteral("abc1234")},
