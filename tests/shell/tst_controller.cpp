@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace corvant;
 using corvant::test::RepoFixture;
 
@@ -165,6 +169,41 @@ private slots:
                      QStringLiteral("uk"));
             QCOMPARE(saved.value(QStringLiteral("recentRepositories")).toArray().size(), 2);
         }
+    }
+
+    void deletedBranchIsReportedOnlyWhenStored_data() {
+        QTest::addColumn<bool>("writeFails");
+        QTest::newRow("stored") << false;
+        QTest::newRow("settings write fails") << true;
+    }
+    void deletedBranchIsReportedOnlyWhenStored() {
+        QFETCH(bool, writeFails);
+        RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"branch", "old"});
+        Harness h;
+        QVERIFY(open(h.controller, repo.path()));
+        // A file size limit makes the settings write fail midway, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = writeFails ? 64 : saved.rlim_cur;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::optional<bool> done;
+        QVERIFY(h.controller.deleteBranchRecorded("old", [&](bool ok) { done = ok; }));
+        const bool finished = QTest::qWaitFor([&] { return done.has_value(); }, 30000);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QVERIFY(finished);
+        QVERIFY(!repo.git({"branch", "--list", "old"}).contains("old"));
+        QCOMPARE(h.controller.statusIsError(), writeFails);
+        if (writeFails)
+            QVERIFY2(h.controller.statusMessage().startsWith(
+                         QStringLiteral("Ветка удалена, но событие не сохранено: ")),
+                     qPrintable(h.controller.statusMessage()));
+        else
+            QCOMPARE(h.controller.statusMessage(),
+                     QStringLiteral("branchDeletedEventAddedToTheGraph"));
     }
 
     void startupReopensTheLastPathWithoutMovingIt() {
@@ -469,7 +508,7 @@ private slots:
         Harness h;
         h.controller.setThemePreference(true);
         h.controller.setLanguagePreference(QStringLiteral("uk"));
-        QFuture<void> last = h.controller.saveSettings();
+        QFuture<QString> last = h.controller.saveSettings();
         h.controller.setTilingMode(true);
         last = h.controller.saveSettings();
         last.waitForFinished();

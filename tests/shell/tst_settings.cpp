@@ -1,6 +1,7 @@
 #include "platform/FilePlatform.h"
 #include "shell/state/RecentRepositories.h"
 #include "shell/state/SettingsFile.h"
+#include "shell/state/SettingsWriter.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>
@@ -298,6 +299,34 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("{\"good\":true}"));
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("settings.json")}));
+    }
+
+    void writerReportsEachWrite_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("fits") << qsizetype(32) << false;
+        QTest::newRow("over the size limit") << qsizetype(4096) << true;
+    }
+    void writerReportsEachWrite() {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, fails);
+        QTemporaryDir temp;
+        qputenv("CORVANT_SETTINGS_DIR", temp.path().toUtf8());
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        {
+            SettingsWriter writer;
+            QFuture<QString> written = writer.enqueue(QByteArray(size, 'x'));
+            written.waitForFinished();
+            error = written.result();
+        }
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QCOMPARE(!error.isEmpty(), fails);
     }
 
     void replacementIsWholeOrNothing() {

@@ -662,6 +662,15 @@ private slots:
         uk("settings fields dropped", dropped,
            u"У файлі налаштувань пропущено поля хибного типу: lastPath, dark"_s);
 
+        const QString saveFailed = u"Не удалось сохранить настройки: disk full"_s;
+        en("settings not saved", saveFailed, u"Could not save settings: disk full"_s);
+        uk("settings not saved", saveFailed, u"Не вдалося зберегти налаштування: disk full"_s);
+        const QString eventLost = u"Ветка удалена, но событие не сохранено: disk full"_s;
+        en("deleted branch not recorded", eventLost,
+           u"Branch deleted, but the event was not saved: disk full"_s);
+        uk("deleted branch not recorded", eventLost,
+           u"Гілку видалено, але подію не збережено: disk full"_s);
+
         // A group's text is taken as it stands, even when it looks like a group reference.
         en("group text is not expanded again", u"Ветка «$2» будет влита в «x»."_s,
            u"Branch “$2” will be merged into “x”."_s);

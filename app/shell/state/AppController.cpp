@@ -211,9 +211,14 @@ SettingsData AppController::currentSettings() const {
     return data;
 }
 
-QFuture<void> AppController::saveSettings() {
+QFuture<QString> AppController::saveSettings() {
     // Encoded now, so the write stores the state of this moment.
-    return m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()));
+    QFuture<QString> written = m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()));
+    written.then(this, [this](const QString& error) {
+        if (!error.isEmpty())
+            setStatus(QStringLiteral("Не удалось сохранить настройки: ") + error, true);
+    });
+    return written;
 }
 
 // ---- Repositories ------------------------------------------------------------------------------
@@ -456,9 +461,19 @@ bool AppController::deleteBranchRecorded(const QString& branch, std::function<vo
             event.hash = deletion.head.stdOut.trimmed();
             event.deletedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
             addDeletedBranch(event);
-            saveSettings();
-            reloadCurrentRepository(false, QStringLiteral("branchDeletedEventAddedToTheGraph"),
-                                    [finish] { finish(true); });
+            // Success is told only once the event is stored.
+            m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()))
+                .then(this, [this, finish](const QString& error) {
+                    if (error.isEmpty())
+                        reloadCurrentRepository(false,
+                                                QStringLiteral("branchDeletedEventAddedToTheGraph"),
+                                                [finish] { finish(true); });
+                    else
+                        reloadCurrentRepository(
+                            true,
+                            QStringLiteral("Ветка удалена, но событие не сохранено: ") + error,
+                            [finish] { finish(true); });
+                });
         });
     return true;
 }

@@ -82,7 +82,7 @@ public:
     void checkSshAccess(const QString& path);
     std::function<void(const GitSshCheck&)> onSshCheckFailed;
     // Chains a write of the current state after the pending ones; the future finishes with it.
-    QFuture<void> saveSettings();
+    QFuture<QString> saveSettings();
 
     // ---- Repositories --------------------------------------------------------------------------
     void openRepository(const QString& path, bool remember = true, std::function<void()> done = {});

@@ -14,10 +14,10 @@ SettingsWriter::~SettingsWriter() {
     m_thread.waitForDone();
 }
 
-QFuture<void> SettingsWriter::enqueue(const QByteArray& text) {
-    auto done = std::make_shared<QPromise<void>>();
+QFuture<QString> SettingsWriter::enqueue(const QByteArray& text) {
+    auto done = std::make_shared<QPromise<QString>>();
     done->start();
-    QFuture<void> future = done->future();
+    QFuture<QString> future = done->future();
     QMutexLocker lock(&m_mutex);
     m_queue.push_back(Pending{text, std::move(done)});
     if (!m_draining) {
@@ -39,7 +39,7 @@ void SettingsWriter::drain() {
             next = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        SettingsFile::write(next.text);
+        next.done->addResult(SettingsFile::write(next.text));
         next.done->finish();
     }
 }

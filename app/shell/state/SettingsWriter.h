@@ -4,6 +4,7 @@
 #include <QFuture>
 #include <QMutex>
 #include <QPromise>
+#include <QString>
 #include <QThreadPool>
 
 #include <deque>
@@ -12,7 +13,7 @@
 namespace corvant {
 
 // Writes settings texts one after another, strictly in the order they were handed in, off the
-// UI thread. A failed write is dropped; the next one goes ahead.
+// UI thread. A failed write is reported through its future; the next one goes ahead.
 class SettingsWriter {
 public:
     SettingsWriter();
@@ -20,15 +21,15 @@ public:
     SettingsWriter(const SettingsWriter&) = delete;
     SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-    // Finishes when this text has been written (or the write has failed).
-    QFuture<void> enqueue(const QByteArray& text);
+    // Finishes when this text has been written, with an empty text, or with why the write failed.
+    QFuture<QString> enqueue(const QByteArray& text);
 
 private:
     void drain();
 
     struct Pending {
         QByteArray text;
-        std::shared_ptr<QPromise<void>> done;
+        std::shared_ptr<QPromise<QString>> done;
     };
     QMutex m_mutex;
     std::deque<Pending> m_queue;

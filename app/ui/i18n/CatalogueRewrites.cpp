@@ -82,6 +82,8 @@ constexpr Rewrite ukrainianRules[] = {
     {Prefix, u"Файл настроек не читается, он сохранён как ", {}, u"Файл налаштувань не читається, його збережено як ", {}},
     {Prefix, u"Файл настроек не читается и не переименован: ", {}, u"Файл налаштувань не читається і не перейменований: ", {}},
     {Prefix, u"В файле настроек пропущены поля неверного типа: ", {}, u"У файлі налаштувань пропущено поля хибного типу: ", {}},
+    {Prefix, u"Не удалось сохранить настройки: ", {}, u"Не вдалося зберегти налаштування: ", {}},
+    {Prefix, u"Ветка удалена, но событие не сохранено: ", {}, u"Гілку видалено, але подію не збережено: ", {}},
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Не вдалося оновити стан репозиторію: ", {}},
     {Prefix, u"Не удалось выбрать папку: ", {}, u"Не вдалося вибрати теку: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Не вдалося відкрити вибір теки: ", {}},
@@ -115,6 +117,8 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"Файл настроек не читается, он сохранён как ", {}, u"The settings file cannot be read; it was kept as ", {}},
     {Prefix, u"Файл настроек не читается и не переименован: ", {}, u"The settings file cannot be read and was not renamed: ", {}},
     {Prefix, u"В файле настроек пропущены поля неверного типа: ", {}, u"Settings fields of the wrong type were skipped: ", {}},
+    {Prefix, u"Не удалось сохранить настройки: ", {}, u"Could not save settings: ", {}},
+    {Prefix, u"Ветка удалена, но событие не сохранено: ", {}, u"Branch deleted, but the event was not saved: ", {}},
     {Pattern, u"^Git-команда не завершилась за (\\d+) сек\\.$", {}, u"Git command did not finish within $1 seconds.", {}},
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Could not refresh repository state: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Could not open folder picker: ", {}},
@@ -143,8 +147,8 @@ constexpr Rewrite englishRules[] = {
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 30);
-static_assert(std::size(englishRules) == 38);
+static_assert(std::size(ukrainianRules) == 32);
+static_assert(std::size(englishRules) == 40);
 
 } // namespace
 
