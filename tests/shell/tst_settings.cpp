@@ -329,6 +329,33 @@ private slots:
         QCOMPARE(!error.isEmpty(), fails);
     }
 
+    void linkedFileIsWrittenThrough_data() {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("existing target") << true;
+        QTest::newRow("dangling link") << false;
+    }
+    void linkedFileIsWrittenThrough() {
+        QFETCH(bool, targetExists);
+        QTemporaryDir temp;
+        const QString dotfiles = temp.filePath(QStringLiteral("dotfiles"));
+        const QString settings = temp.filePath(QStringLiteral("settings"));
+        QVERIFY(QDir().mkpath(dotfiles));
+        QVERIFY(QDir().mkpath(settings));
+        const QString target = dotfiles + QStringLiteral("/corvant.json");
+        if (targetExists)
+            QVERIFY(platform::writeFileReplacing(target, "{}").isEmpty());
+        const QString link = settings + QStringLiteral("/settings.json");
+        QVERIFY(QFile::link(target, link));
+        qputenv("CORVANT_SETTINGS_DIR", settings.toUtf8());
+        QVERIFY(SettingsFile::write("{\"x\":1}").isEmpty());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("{\"x\":1}"));
+        QCOMPARE(QDir(settings).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({QStringLiteral("settings.json")}));
+    }
+
     void replacementIsWholeOrNothing() {
         QTemporaryDir temp;
         const QString target = temp.filePath(QStringLiteral("settings.json"));

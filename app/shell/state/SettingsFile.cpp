@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -198,7 +199,12 @@ Restored restore() {
 }
 
 QString write(const QByteArray& text) {
-    return platform::writeFileReplacing(path(), text);
+    // A link (a dotfiles setup) stays a link: the file it leads to is replaced.
+    const QFileInfo info(path());
+    QString target = info.filePath();
+    if (info.isSymLink())
+        target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    return platform::writeFileReplacing(target, text);
 }
 
 } // namespace corvant::SettingsFile

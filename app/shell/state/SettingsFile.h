@@ -63,7 +63,9 @@ struct Restored {
 // "settings.json.bad-<yyyyMMdd-HHmmss>" so the next write does not replace it.
 Restored restore();
 
-// Writes the text through "settings.json.tmp" and a rename. Empty text on success, else why not.
+// Writes the text through "settings.json.tmp" and a rename; when settings.json is a symbolic
+// link, the file it leads to is replaced instead, next to itself. Empty text on success, else why
+// not.
 QString write(const QByteArray& text);
 
 } // namespace SettingsFile
