@@ -46,6 +46,9 @@ private slots:
                                   << "Новая ветка" << true << QList<int>{0, 6};
         QTest::newRow("camel case start") << "cm"
                                           << "createMerge" << true << QList<int>{0, 6};
+        QTest::newRow("spaces in the query")
+            << "feature area"
+            << "feature/area-7" << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
         QTest::newRow("longer than text") << "pushes"
                                           << "Push" << false << QList<int>{};
     }

@@ -73,16 +73,20 @@ std::optional<FuzzyMatch> fuzzyMatch(QStringView query, QStringView text) {
             whole.positions.append(i);
         return whole;
     }
+    // Spaces separate words of the query; the text may separate them with anything.
+    QString compact = trimmed.toString();
+    compact.remove(u' ');
+    const QStringView letters(compact);
     // Try each place where the first character starts a word (and the first occurrence), keep
     // the best: "nb" should take "New Branch", not "braNch … B".
     std::optional<FuzzyMatch> best;
-    const QChar first = trimmed[0].toCaseFolded();
+    const QChar first = letters[0].toCaseFolded();
     bool triedFirst = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].toCaseFolded() != first || (triedFirst && !wordStart(text, i)))
             continue;
         triedFirst = true;
-        std::optional<FuzzyMatch> candidate = matchFrom(trimmed, text, i);
+        std::optional<FuzzyMatch> candidate = matchFrom(letters, text, i);
         if (!candidate)
             break; // a later start cannot match either
         if (!best || candidate->score > best->score)
