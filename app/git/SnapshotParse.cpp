@@ -101,7 +101,10 @@ QString graphRowFormat() {
 }
 
 QString tagFormat() {
-    return QStringLiteral("--format=%(refname:short)%00%(objectname:short)%00%(contents:subject)");
+    // An annotated tag's own object is not what it marks: show the commit it points at.
+    return QStringLiteral("--format=%(refname:short)%00%(if)%(*objectname)%(then)"
+                          "%(*objectname:short)%(else)%(objectname:short)%(end)%00"
+                          "%(contents:subject)");
 }
 
 bool isFullHash(QStringView text) {

@@ -103,6 +103,9 @@ private slots:
         QCOMPARE(snapshot.tags.at(1).name, u"v1.9"_s);
         QCOMPARE(snapshot.tags.at(2).name, u"v1.2"_s);
         QVERIFY(first.startsWith(snapshot.tags.at(2).hash));
+        // An annotated tag shows the commit it marks, not the tag object.
+        QVERIFY(!snapshot.tags.at(0).hash.isEmpty());
+        QVERIFY(merge.startsWith(snapshot.tags.at(0).hash));
 
         QCOMPARE(snapshot.recentCommits.size(), 4);
         QCOMPARE(snapshot.recentCommits.at(0).hash, merge.left(7));
