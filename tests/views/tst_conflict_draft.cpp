@@ -263,7 +263,11 @@ private slots:
         RepoFixture repo;
         const QByteArray ours("\x00\x01ours\xff", 7);
         const QByteArray theirs("\x00\x02theirs\xfe\r\n", 10);
-        mergeConflict(repo, kPath, QByteArray("\x00base", 5), {ours}, {theirs, true});
+        mergeConflict(repo, kPath,
+                      QByteArray("\x00"
+                                 "base",
+                                 5),
+                      {ours}, {theirs, true});
         auto draft = draftFor(repo);
         draft->loadNow();
         QVERIFY(draft->file());

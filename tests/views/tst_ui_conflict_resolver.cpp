@@ -341,8 +341,11 @@ private slots:
     void binaryVersionIsChosenWhole() {
         RepoFixture repo;
         const QByteArray theirs("\x00\x02theirs", 8);
-        mergeConflict(repo, kPath, QByteArray("\x00base", 5), {QByteArray("\x00ours", 5)},
-                      {theirs});
+        mergeConflict(repo, kPath,
+                      QByteArray("\x00"
+                                 "base",
+                                 5),
+                      {QByteArray("\x00ours", 5)}, {theirs});
         ConflictResolverDialog* dialog = open(repo);
         QVERIFY(dialog);
         QSignalSpy finished(dialog, &QDialog::finished);

@@ -155,8 +155,9 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
     // The frame filters the application's key presses; the search field and the list answer
     // the keys of the palette before it.
     auto* widget = qobject_cast<QWidget*>(watched);
-    const bool ours =
-        widget && (widget == m_search || widget == m_list || m_list->isAncestorOf(widget));
+    // The frame filters from its own construction on, before the list exists.
+    const bool ours = widget && m_list && m_search &&
+                      (widget == m_search || widget == m_list || m_list->isAncestorOf(widget));
     if (ours && event->type() == QEvent::KeyPress && isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : 0;
