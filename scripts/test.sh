@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/setup-deps.sh
 
 echo "== layering and format"
-scripts/check-layers.py
+scripts/check-layers.sh
 scripts/check-format.sh
 
 export QT_QPA_PLATFORM=offscreen

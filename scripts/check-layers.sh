@@ -1,15 +1,17 @@
-#!/usr/bin/env python3
-"""Fails when a source file includes a folder its layer may not depend on.
-
-Layers, lowest first; each may include itself and the folders listed after it:
-
-    host, tools -> shell -> setup, tiling/workspace -> views -> ui
-        -> git, tiling/model, platform/desktop -> platform
-
-Inside shell: screens -> flows -> state (state includes neither flows nor screens).
-A test folder tests/<layer> includes what its layer may, and tests/support.
-Usage: scripts/check-layers.py [root]   (exit 1 and one line per fault when the rule is broken)
-"""
+#!/usr/bin/env bash
+# Fails when a source file includes a folder its layer may not depend on.
+#
+# Layers, lowest first; each may include itself and the folders listed after it:
+#
+#     host, tools -> shell -> setup, tiling/workspace -> views -> ui
+#         -> git, tiling/model, platform/desktop -> platform
+#
+# Inside shell: screens -> flows -> state (state includes neither flows nor screens).
+# A test folder tests/<layer> includes what its layer may, and tests/support.
+# Usage: scripts/check-layers.sh [root]   (exit 1 and one line per fault when the rule is broken)
+set -eu
+root=${1:-"$(dirname "$0")/.."}
+exec python3 - "$root" <<'PYTHON'
 import os
 import re
 import sys
@@ -67,7 +69,7 @@ def check_file(root, path, faults):
             return
     if top == "app" and own is None:
         faults.append(f"{relative}: the file lies in no known layer (add its folder to "
-                      f"scripts/check-layers.py)")
+                      f"scripts/check-layers.sh)")
         return
     with open(path, encoding="utf-8", errors="replace") as source:
         for number, line in enumerate(source, 1):
@@ -92,8 +94,7 @@ def check_file(root, path, faults):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
-                           os.path.join(os.path.dirname(__file__), ".."))
+    root = os.path.abspath(sys.argv[1])
     faults = []
     for top in ("app", "host", "tools", "tests"):
         for folder, _, files in os.walk(os.path.join(root, top)):
@@ -111,3 +112,4 @@ def main():
 
 if __name__ == "__main__":
     sys.exit(main())
+PYTHON
