@@ -46,6 +46,24 @@ inline void mergeConflict(RepoFixture& repo, const QString& path, const QByteArr
     repo.git({QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("feature")});
 }
 
+// Commits "base\n" to `path`, then leaves it conflicted by `operation`: "merge", "revert" (of a
+// change that a later commit changed again) or "stash" (a pop over a newer commit).
+inline void conflictBy(RepoFixture& repo, const QString& operation, const QString& path) {
+    repo.commitFile(path, "base\n", QStringLiteral("base"));
+    if (operation == u"merge") {
+        repo.makeConflict(path);
+    } else if (operation == u"revert") {
+        const QString changed = repo.commitFile(path, "changed\n", QStringLiteral("change"));
+        repo.commitFile(path, "changed again\n", QStringLiteral("change again"));
+        repo.git({QStringLiteral("revert"), QStringLiteral("--no-edit"), changed});
+    } else {
+        repo.write(path, "stashed\n");
+        repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
+        repo.commitFile(path, "committed\n", QStringLiteral("commit"));
+        repo.git({QStringLiteral("stash"), QStringLiteral("pop"), QStringLiteral("-q")});
+    }
+}
+
 // The raw `ls-files --unmerged` output for `path`: empty once the conflict is resolved.
 inline QString unmerged(RepoFixture& repo, const QString& path) {
     return repo.git(

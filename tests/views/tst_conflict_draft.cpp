@@ -409,19 +409,7 @@ private slots:
     void conflictsOfEveryOperation() {
         QFETCH(QString, operation);
         RepoFixture repo;
-        repo.commitFile(kPath, "base\n", QStringLiteral("base"));
-        if (operation == u"merge") {
-            repo.makeConflict(kPath);
-        } else if (operation == u"revert") {
-            const QString changed = repo.commitFile(kPath, "changed\n", QStringLiteral("change"));
-            repo.commitFile(kPath, "changed again\n", QStringLiteral("change again"));
-            repo.git({QStringLiteral("revert"), QStringLiteral("--no-edit"), changed});
-        } else {
-            repo.write(kPath, "stashed\n");
-            repo.git({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-q")});
-            repo.commitFile(kPath, "committed\n", QStringLiteral("commit"));
-            repo.git({QStringLiteral("stash"), QStringLiteral("pop"), QStringLiteral("-q")});
-        }
+        conflictBy(repo, operation, kPath);
         QVERIFY(!unmerged(repo, kPath).isEmpty());
         auto draft = draftFor(repo);
         draft->loadNow();

@@ -202,10 +202,7 @@ QString commandTitle(const Command& command, const QLocale& locale) {
     return localize(command.titleKey, locale);
 }
 
-QString disabledReason(const Command& command, const AppController& controller,
-                       const QLocale& locale) {
-    if (command.enabled(controller))
-        return {};
+QString idleReason(const AppController& controller, const QLocale& locale) {
     if (controller.busy())
         return setupText(locale, QStringLiteral("Выполняется другая операция"),
                          QStringLiteral("Виконується інша операція"),
@@ -214,6 +211,15 @@ QString disabledReason(const Command& command, const AppController& controller,
         return setupText(locale, QStringLiteral("Сначала откройте репозиторий"),
                          QStringLiteral("Спочатку відкрийте репозиторій"),
                          QStringLiteral("Open a repository first"));
+    return {};
+}
+
+QString disabledReason(const Command& command, const AppController& controller,
+                       const QLocale& locale) {
+    if (command.enabled(controller))
+        return {};
+    if (QString reason = idleReason(controller, locale); !reason.isEmpty())
+        return reason;
     if (command.id == u"commit")
         return setupText(locale,
                          QStringLiteral("Нечего коммитить: добавьте изменения в индекс и "

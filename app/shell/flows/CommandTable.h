@@ -41,6 +41,8 @@ const Command* findCommand(QStringView id);
 
 // The command's title in the language of `locale`.
 QString commandTitle(const Command& command, const QLocale& locale);
+// Why no repository command can run now (busy, or no repository open); empty when one can.
+QString idleReason(const AppController& controller, const QLocale& locale);
 // Why the command cannot run now, in the language of `locale`; empty when it can.
 QString disabledReason(const Command& command, const AppController& controller,
                        const QLocale& locale);

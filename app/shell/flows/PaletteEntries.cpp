@@ -3,6 +3,7 @@
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/state/AppController.h"
+#include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
 
 #include <QPointer>
@@ -17,13 +18,6 @@ QString picked(const QLocale& locale, const char16_t* russian, const char16_t* u
     return setupText(locale, QString::fromUtf16(russian), QString::fromUtf16(ukrainian),
                      QString::fromUtf16(english))
         .arg(argument);
-}
-
-QString lastSegment(const QString& path) {
-    QString unified = path;
-    unified.replace(u'\\', u'/');
-    const QStringList parts = unified.split(u'/', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? path : parts.last();
 }
 
 } // namespace
@@ -46,11 +40,7 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
         entries.append(std::move(entry));
     }
 
-    const bool idle = controller.snapshot() && !controller.busy();
-    const QString busyReason =
-        idle ? QString()
-             : setupText(locale, QStringLiteral("Сейчас недоступно"),
-                         QStringLiteral("Зараз недоступно"), QStringLiteral("Not available now"));
+    const QString busyReason = idleReason(controller, locale);
     if (const auto& snapshot = controller.snapshot()) {
         for (const GitBranch& branch : snapshot->branches) {
             if (branch.remote || branch.current)
@@ -106,12 +96,13 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
     }
     if (commands.openRecent) {
         for (const QString& path : controller.recentRepositories()) {
-            entries.append({QStringLiteral("open:") + path,
-                            picked(locale, u"Открыть репозиторий %1", u"Відкрити репозиторій %1",
-                                   u"Open repository %1", lastSegment(path)),
-                            QStringLiteral("Open repository ") + lastSegment(path), path,
-                            controller.busy() ? busyReason : QString(),
-                            [open = commands.openRecent, path] { open(path); }});
+            entries.append(
+                {QStringLiteral("open:") + path,
+                 picked(locale, u"Открыть репозиторий %1", u"Відкрити репозиторій %1",
+                        u"Open repository %1", RecentRepositories::displayName(path)),
+                 QStringLiteral("Open repository ") + RecentRepositories::displayName(path), path,
+                 controller.busy() ? busyReason : QString(), // no repository needed
+                 [open = commands.openRecent, path] { open(path); }});
         }
     }
     return entries;

@@ -1,6 +1,7 @@
 #include "shell/screens/Sidebar.h"
 
 #include "shell/state/AppController.h"
+#include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/Plural.h"
 #include "ui/theme/Icons.h"
@@ -51,10 +52,7 @@ Sidebar::Sidebar(AppController& controller, const ShellCommands& commands, QWidg
 }
 
 QString Sidebar::repositoryName(const QString& path) {
-    QString unified = path;
-    unified.replace(u'\\', u'/');
-    const QStringList parts = unified.split(u'/', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? path : parts.last();
+    return RecentRepositories::displayName(path);
 }
 
 QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, bool selected,

@@ -49,4 +49,11 @@ QStringList remove(const QString& path, const QStringList& current) {
     return result;
 }
 
+QString displayName(const QString& path) {
+    QString unified = path;
+    unified.replace(u'\\', u'/');
+    const QStringList parts = unified.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.last();
+}
+
 } // namespace corvant::RecentRepositories

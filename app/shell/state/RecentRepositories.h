@@ -24,4 +24,7 @@ QStringList remember(const QString& path, const QStringList& current);
 // The list without any entry whose key equals key(path).
 QStringList remove(const QString& path, const QStringList& current);
 
+// The name a repository is shown by: the last segment of its path ('/' or '\\'), else the path.
+QString displayName(const QString& path);
+
 } // namespace corvant::RecentRepositories

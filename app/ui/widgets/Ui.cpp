@@ -77,8 +77,9 @@ ScrollPage centredScrollPage(QWidget* owner, int maxWidth) {
     return {scroll, columnLayout};
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
+void clearLayout(QLayout* layout, int keep) {
+    while (layout->count() > keep) {
+        QLayoutItem* item = layout->takeAt(0);
         if (QWidget* widget = item->widget()) {
             widget->hide(); // gone from sight and from focus searches at once
             widget->deleteLater();

@@ -40,8 +40,9 @@ struct ScrollPage {
 };
 ScrollPage centredScrollPage(QWidget* owner, int maxWidth);
 
-// Hides and deletes (later) every item and widget of a layout.
-void clearLayout(QLayout* layout);
+// Hides and deletes (later) every item and widget of a layout but the last `keep` items (a final
+// stretch, say).
+void clearLayout(QLayout* layout, int keep = 0);
 // Shows now, rather than on the next turn of the event loop as a layout does, the widgets just
 // added to `layout` (and its inner layouts) that were not hidden on purpose, so that the layout
 // can be measured at once.

@@ -116,14 +116,7 @@ void CommitHistoryDialog::resizeEvent(QResizeEvent* event) {
 void CommitHistoryDialog::render() {
     m_renderedNarrow = narrow();
     // Everything but the final stretch is rebuilt; the list is at most a few pages long.
-    while (m_list->count() > 1) {
-        QLayoutItem* item = m_list->takeAt(0);
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(m_list, 1);
     int at = 0;
     if (m_commits.isEmpty() && m_error.isEmpty()) {
         if (m_loading) {

@@ -262,14 +262,7 @@ void StashDialog::render() {
     m_errorLabel->setSourceText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
 
-    while (m_list->count() > 1) {
-        QLayoutItem* item = m_list->takeAt(0);
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(m_list, 1);
     if (m_loaded && m_entries.isEmpty() && !m_loading) {
         auto* empty = new LocalizedText(QStringLiteral("emptyStashes"));
         empty->setObjectName(QStringLiteral("stash-empty"));
