@@ -1,13 +1,16 @@
 #pragma once
 
+#include "git/AmendState.h"
 #include "git/CommitRecords.h"
 #include "git/ConflictFile.h"
+#include "git/DiscardRecord.h"
 #include "git/GitFileDiff.h"
 #include "git/GitInit.h"
 #include "git/GitPushCheck.h"
 #include "git/GitResult.h"
 #include "git/GitSshCheck.h"
 #include "git/GitStashRecords.h"
+#include "git/LineChoice.h"
 #include "git/RepositorySnapshot.h"
 #include "git/RepositoryTemplates.h"
 
@@ -130,6 +133,39 @@ public:
     static constexpr qint64 commitPatchLimit = 524288;
     static constexpr qint64 newFilePreviewBytes = 1048576;
     static constexpr int newFilePreviewLines = 1000;
+
+    // ---- Lines, discards, amend --------------------------------------------------------------
+
+    // Stages the chosen lines of the file's working-tree diff (an untracked file's: all of it as
+    // new) through `git apply --cached` of a patch made of them; the working file is untouched.
+    GitResult stageLines(const QString& repository, const LineChoice& choice) const;
+    // Unstages the chosen lines of the file's staged diff the same way, with --reverse.
+    GitResult unstageLines(const QString& repository, const LineChoice& choice) const;
+    // The diff those work on, as bytes: `git diff` (`staged`: --cached) of the path and the
+    // source of a rename; for an untracked file, its content as a new file.
+    GitResult lineDiff(const QString& repository, const QString& path,
+                       const std::optional<QString>& oldPath, bool staged) const;
+    // Discards the chosen lines of the working file's diff (`git apply --reverse`) once a copy of
+    // the file is kept (keepCopy); refused, changing nothing, when no copy can be made.
+    DiscardOutcome discardLines(const QString& repository, const LineChoice& choice,
+                                const QString& fallbackFolder) const;
+    // Discards everything uncommitted of whole files: each goes back to HEAD in the index and the
+    // working tree, and one HEAD does not have is removed from both. A copy of every file present
+    // is kept first; when one cannot be made, nothing is discarded.
+    DiscardOutcome discardFiles(const QString& repository, const QStringList& paths,
+                                const QString& fallbackFolder) const;
+    // Puts back what a discard took (files and staged entries), provided every file is still as
+    // the discard left it; otherwise nothing changes.
+    GitResult undoDiscard(const DiscardRecord& record) const;
+    // A copy of the file at `file` (of a symbolic link: its target) in the desktop's trash,
+    // made in `scratchFolder` (on the same volume) and moved there; where there is no trash, in
+    // `fallbackFolder`/<yyyyMMdd-HHmmss-zzz>/<relative>.
+    static KeptCopy keepCopy(const QString& file, const QString& relative,
+                             const QString& scratchFolder, const QString& fallbackFolder);
+    // HEAD's message and what amending it would rewrite. Throws GitError.
+    AmendState amendState(const QString& repository) const;
+    // Replaces HEAD with a commit of the staged changes (none: HEAD's own) and `message`.
+    GitResult amendCommit(const QString& repository, const QString& message) const;
 
     // ---- Branches, tags, merge, revert, rollback ---------------------------------------------
 

@@ -57,6 +57,26 @@ const QHash<QString, QString>& texts() {
         {QLatin1String(textKey::forcePushNeedsNewerGit),
          QStringLiteral("Для безопасной принудительной отправки нужен Git 2.30 или новее. "
                         "Обновите Git и повторите.")},
+        // Lines, discards, amend.
+        {QLatin1String(textKey::noLinesChosen),
+         QStringLiteral("Не выбрано ни одной добавленной или удалённой строки.")},
+        {QLatin1String(textKey::binaryWholeFileOnly),
+         QStringLiteral("Бинарный файл можно добавить в индекс, убрать из него или отменить "
+                        "только целиком.")},
+        {QLatin1String(textKey::submoduleWholeOnly),
+         QStringLiteral("Подмодуль можно изменить только целиком.")},
+        {QLatin1String(textKey::renamedLinesWholeFile),
+         QStringLiteral("Строки переименованного файла можно добавить в индекс только вместе с "
+                        "файлом.")},
+        {QLatin1String(textKey::diffChangedChooseAgain),
+         QStringLiteral("Файл изменился после показа diff. Выберите строки заново в обновлённом "
+                        "diff.")},
+        {QLatin1String(textKey::diffNotReadable),
+         QStringLiteral("Не удалось разобрать diff файла.")},
+        {QLatin1String(textKey::discardFolderRefused),
+         QStringLiteral("Папку или вложенный репозиторий здесь отменить нельзя.")},
+        {QLatin1String(textKey::amendNeedsCommit),
+         QStringLiteral("Исправлять нечего: коммитов ещё нет.")},
     };
     return table;
 }

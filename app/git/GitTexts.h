@@ -31,6 +31,20 @@ inline constexpr char stashNeedsFirstCommit[] = "stashNeedsFirstCommit";
 inline constexpr char noChangesToStash[] = "noChangesToStash";
 inline constexpr char stashAppliedButRetained[] = "stashAppliedButRetained";
 inline constexpr char forcePushNeedsNewerGit[] = "forcePushNeedsNewerGit";
+
+// Lines, discards, amend.
+inline constexpr char noLinesChosen[] = "noLinesChosen";
+inline constexpr char binaryWholeFileOnly[] = "binaryWholeFileOnly";
+inline constexpr char submoduleWholeOnly[] = "submoduleWholeOnly";
+inline constexpr char renamedLinesWholeFile[] = "renamedLinesWholeFile";
+inline constexpr char diffChangedChooseAgain[] = "diffChangedChooseAgain";
+inline constexpr char diffNotReadable[] = "diffNotReadable";
+inline constexpr char discardFolderRefused[] = "discardFolderRefused";
+inline constexpr char amendNeedsCommit[] = "amendNeedsCommit";
+// Keys followed by ":\n" and details (a path, a reason).
+inline constexpr char discardCopyFailed[] = "discardCopyFailed";
+inline constexpr char undoFileChanged[] = "undoFileChanged";
+inline constexpr char undoCopyMissing[] = "undoCopyMissing";
 } // namespace textKey
 
 // The Russian text of a key; the key itself when the engine has no text for it.

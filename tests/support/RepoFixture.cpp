@@ -31,6 +31,8 @@ void isolateEnvironment() {
     qputenv("HOME", home.toUtf8());
     qputenv("USERPROFILE", home.toUtf8());
     qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral(".config")).toUtf8());
+    // The desktop's trash (discarded files go there) is the home's own.
+    qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral(".local/share")).toUtf8());
     qputenv("CORVANT_SETTINGS_DIR", settings.toUtf8());
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
     qputenv("GIT_AUTHOR_NAME", "Test Author");

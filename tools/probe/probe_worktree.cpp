@@ -39,11 +39,14 @@ const bool registered = [] {
                          expectArgs(args, 1);
                          return resultToJson(service.unstageAll(args.at(0)));
                      }});
-    registerCommand({QStringLiteral("commit"), QStringLiteral("<folder> <message>"),
-                     QStringLiteral("commits the staged changes with the message"),
+    registerCommand({QStringLiteral("commit"), QStringLiteral("[--amend] <folder> <message>"),
+                     QStringLiteral("commits the staged changes with the message; --amend "
+                                    "replaces HEAD with them"),
                      [](GitService& service, QStringList args) {
+                         const bool amend = takeFlag(args, QStringLiteral("--amend"));
                          expectArgs(args, 2);
-                         return resultToJson(service.commit(args.at(0), args.at(1)));
+                         return resultToJson(amend ? service.amendCommit(args.at(0), args.at(1))
+                                                   : service.commit(args.at(0), args.at(1)));
                      }});
     return true;
 }();

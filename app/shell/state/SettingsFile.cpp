@@ -69,6 +69,10 @@ QString path() {
     return QDir(dir).filePath(QStringLiteral("settings.json"));
 }
 
+QString discardedFolder() {
+    return QDir(folder()).filePath(QStringLiteral("discarded"));
+}
+
 std::optional<SettingsData> parse(const QByteArray& text, QStringList* droppedKeys) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);

@@ -38,6 +38,8 @@ namespace SettingsFile {
 QString folder();
 // folder()/settings.json; creates the folder when it is missing.
 QString path();
+// folder()/discarded: where discarded files are kept when the desktop has no trash.
+QString discardedFolder();
 
 // Reads the file's text. nullopt when it is not JSON or not an object. A member of the wrong type
 // reads as absent and its key is listed in `droppedKeys`; every other member is kept. The recent
