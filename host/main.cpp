@@ -1,5 +1,6 @@
 #include "CorvantVersion.h"
 #include "platform/Display.h"
+#include "platform/ProcessPlatform.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    corvant::platform::installChildProcessCleanup();
     QApplication::setApplicationName(QStringLiteral("corvant"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANT_VERSION));
 

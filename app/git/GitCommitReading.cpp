@@ -121,9 +121,9 @@ GitPatch GitService::commitFileDiff(const QString& repository, const GitCommitDe
                                     const GitCommitFile& file, int parentIndex) const {
     checkDetails(details, parentIndex);
     QStringList args = patchArguments(details, parentIndex);
-    args << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-color")
-         << QStringLiteral("--unified=3") << details.commit.hash << QStringLiteral("--")
-         << file.path;
+    args << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-textconv")
+         << QStringLiteral("--no-color") << QStringLiteral("--unified=3") << details.commit.hash
+         << QStringLiteral("--") << file.path;
     if (file.oldPath)
         args << *file.oldPath;
     GitRunOptions options;

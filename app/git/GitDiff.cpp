@@ -30,8 +30,8 @@ GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
     QStringList paths{QStringLiteral("--"), path};
     if (oldPath)
         paths << *oldPath;
-    const QStringList common{QStringLiteral("--no-ext-diff"), QStringLiteral("--no-color"),
-                             QStringLiteral("--unified=3")};
+    const QStringList common{QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
+                             QStringLiteral("--no-color"), QStringLiteral("--unified=3")};
     const QStringList diff = detail::unquotedPaths() << QStringLiteral("diff");
     const QStringList staged = diff + QStringList{QStringLiteral("--cached")} + common + paths;
     const QStringList unstaged = diff + common + paths;

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace corvant {
 
 namespace {
@@ -53,6 +55,26 @@ std::optional<QString> decodeStrict(const QByteArray& bytes) {
     return text;
 }
 
+QString stoppedBySignal(int signal) {
+    return signal > 0 ? QStringLiteral("Git остановлен сигналом %1.").arg(signal)
+                      : QStringLiteral("Git остановлен сигналом.");
+}
+
+// The lock file git names when another process (or a stopped one) holds it.
+std::optional<QString> heldLock(const QString& stdErr) {
+    static const QRegularExpression pattern(
+        QStringLiteral("Unable to create '([^'\\n]+\\.lock)': File exists"));
+    const QRegularExpressionMatch match = pattern.match(stdErr);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QString lockHeldMessage(const QString& path) {
+    return QStringLiteral("Другой процесс Git держит блокировку: ") +
+           QDir::toNativeSeparators(path);
+}
+
 } // namespace
 
 QString GitResult::message() const {
@@ -67,12 +89,52 @@ GitResult GitResult::failure(int code, const QString& text) {
     return result;
 }
 
+namespace {
+
+// Length of the userinfo at the start of an address (the part after "scheme://"), 0 for none.
+// "user:password@" runs to the address's last "@", so a password holding "@" or "/" is hidden
+// whole; otherwise the userinfo is what comes before the last "@" ahead of the first "/", and
+// an "@" further on belongs to the path.
+qsizetype userinfoLength(QStringView address) {
+    const qsizetype slash = address.indexOf(u'/');
+    const QStringView head = slash < 0 ? address : address.left(slash);
+    const qsizetype colon = head.startsWith(u'[') ? -1 : head.indexOf(u':');
+    if (colon >= 0) {
+        const QStringView afterColon = head.mid(colon + 1);
+        const bool port = !afterColon.isEmpty() && std::all_of(afterColon.begin(), afterColon.end(),
+                                                               [](QChar c) { return c.isDigit(); });
+        if (!port) {
+            const qsizetype at = address.lastIndexOf(u'@');
+            return at < 0 ? 0 : at;
+        }
+    }
+    const qsizetype at = head.lastIndexOf(u'@');
+    return at < 0 ? 0 : at;
+}
+
+} // namespace
+
 QString GitService::redactCredentials(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"((https?://|(?:git\+)?ssh://)[^\s/@]+@)"),
+    // Any scheme; an address ends at white space or a quote, as git's messages enclose it.
+    static const QRegularExpression address(
+        QStringLiteral(R"(\b[a-z][a-z0-9+.\-]*://([^\s'"<>`]+))"),
         QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    result.replace(pattern, QStringLiteral("\\1***@"));
+    QString result;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = address.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype start = match.capturedStart(1);
+        const qsizetype length = userinfoLength(match.capturedView(1));
+        if (length == 0)
+            continue;
+        result += QStringView(text).mid(done, start - done);
+        result += QStringLiteral("***");
+        done = start + length;
+    }
+    if (done == 0)
+        return text;
+    result += QStringView(text).mid(done);
     return result;
 }
 
@@ -90,6 +152,8 @@ GitResult GitService::git(const QString& repository, const QStringList& args,
     full << (options.literalPathspecs ? QStringLiteral("--literal-pathspecs")
                                       : QStringLiteral("--no-literal-pathspecs"))
          << QStringLiteral("-C") << folder;
+    if (!options.optionalLocks && !folder.isEmpty())
+        full += readGuards(folder);
     full += args;
     return run(folder, full, options);
 }
@@ -97,6 +161,53 @@ GitResult GitService::git(const QString& repository, const QStringList& args,
 GitResult GitService::run(const QString& workingDirectory, const QStringList& args,
                           const GitRunOptions& options) const {
     QProcessEnvironment env = gitEnvironment();
+    QStringList GitService::readGuards(const QString& repository) const {
+        {
+            QMutexLocker lock(&m_readGuardsMutex);
+            const auto found = m_readGuards.constFind(repository);
+            if (found != m_readGuards.cend() && !found->expiry.hasExpired())
+                return found->arguments;
+        }
+        // Reading config runs nothing the config names.
+        GitRunOptions tolerant;
+        tolerant.tolerantOutput = true;
+        const GitResult config =
+            run(repository,
+                {QStringLiteral("-C"), repository, QStringLiteral("config"), QStringLiteral("-z"),
+                 QStringLiteral("--get-regexp"),
+                 QStringLiteral(R"(^(core\.fsmonitor|filter\..+\.(clean|smudge|process))$)")},
+                tolerant);
+        bool builtInMonitor = false;
+        QStringList drivers;
+        // "key\nvalue" records, each ended by NUL; exit code 1 means nothing is set.
+        for (const QString& record : config.stdOut.split(QChar(0), Qt::SkipEmptyParts)) {
+            const QString key = record.section(u'\n', 0, 0);
+            const QString value = record.section(u'\n', 1).trimmed().toLower();
+            if (key == QLatin1String("core.fsmonitor")) {
+                static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
+                                                QStringLiteral("on"), QStringLiteral("1")};
+                builtInMonitor = yes.contains(value);
+            } else {
+                const QString name = key.mid(7, key.lastIndexOf(u'.') - 7); // filter.<name>.clean
+                if (!drivers.contains(name))
+                    drivers << name;
+            }
+        }
+        QStringList arguments;
+        if (!builtInMonitor)
+            arguments << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+        for (const QString& name : drivers) {
+            for (const char* setting : {"clean=", "smudge=", "process=", "required=false"})
+                arguments << QStringLiteral("-c")
+                          << QStringLiteral("filter.%1.%2").arg(name, QLatin1String(setting));
+        }
+        if (config.exitCode <= 1) {
+            QMutexLocker lock(&m_readGuardsMutex);
+            m_readGuards.insert(repository, {arguments, QDeadlineTimer(std::chrono::seconds(2))});
+        }
+        return arguments;
+    }
+
     return runWith(workingDirectory, args, env, timeout, timeoutMessage(timeout), options);
 }
 
@@ -146,6 +257,7 @@ GitResult GitService::runProgram(const QString& program, const QString& workingD
     // Written while the output is collected; the channel closes once all of it is out.
     if (!options.input.isEmpty())
         process.write(options.input);
+    const platform::ChildProcessScope ended(process);
     return collectProcess(process, limit, timeoutText, options);
 }
 
@@ -199,13 +311,22 @@ GitResult GitService::collectProcess(QProcess& process, std::chrono::millisecond
 
     GitResult result;
     result.exitCode = process.exitCode();
-    if (process.exitStatus() == QProcess::CrashExit && result.exitCode == 0)
-        result.exitCode = 1;
     result.truncated = truncated;
     result.stdErr = redactCredentials(decodeTolerant(err));
     if (options.rawOutput) {
         result.bytes = out;
     } else if (options.maxOutputBytes || options.tolerantOutput) {
+        if (process.exitStatus() == QProcess::CrashExit) {
+            // Qt gives the number of the signal as the exit code of a crash; report it the way a
+            // shell does (128 + signal) and say what happened above whatever git wrote.
+            const int signal = result.exitCode;
+            result.exitCode = signal > 0 ? 128 + signal : 1;
+            result.stdErr = stoppedBySignal(signal) +
+                            (result.stdErr.trimmed().isEmpty() ? QString() : u'\n' + result.stdErr);
+        } else if (result.exitCode != 0) {
+            if (const std::optional<QString> lock = heldLock(result.stdErr))
+                result.stdErr = lockHeldMessage(*lock) + u'\n' + result.stdErr;
+        }
         result.stdOut = decodeTolerant(out);
     } else {
         std::optional<QString> text = decodeStrict(out);

@@ -14,6 +14,8 @@
 #include "git/RepositorySnapshot.h"
 #include "git/RepositoryTemplates.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QProcessEnvironment>
@@ -36,7 +38,9 @@ struct GitRunOptions {
     // text shown as it is, such as diffs of files in other encodings. Capped runs always are.
     bool tolerantOutput = false;
     bool literalPathspecs = true;
-    bool optionalLocks = true;          // false: GIT_OPTIONAL_LOCKS=0, for background reads
+    // false marks a background read: GIT_OPTIONAL_LOCKS=0, and programs the repository's
+    // config names for reads (an fsmonitor hook, clean and smudge filters) are switched off.
+    bool optionalLocks = true;
     QMap<QString, QString> environment; // laid over the service's environment for this run
     QByteArray input;                   // written to standard input, which is then closed
 };
@@ -84,6 +88,10 @@ public:
     QProcessEnvironment gitEnvironment() const;
 
     static QString redactCredentials(const QString& text);
+    // "-c" settings for a background read in `repository`: core.fsmonitor off unless it is a
+    // boolean true (git's own daemon), and every configured filter driver emptied. Read from
+    // the repository's config (its includes too) and kept for a moment.
+    QStringList readGuards(const QString& repository) const;
     static QString timeoutMessage(std::chrono::milliseconds limit);
 
     // ---- Repository snapshot -----------------------------------------------------------------
@@ -308,3 +316,9 @@ private:
 };
 
 } // namespace corvant
+struct ReadGuards {
+    QStringList arguments;
+    QDeadlineTimer expiry;
+};
+mutable QMutex m_readGuardsMutex;
+mutable QHash<QString, ReadGuards> m_readGuards;

@@ -12,7 +12,8 @@ namespace corvant {
 std::optional<QString> GitService::sshHost(const QString& url) {
     const QUrl parsed(url);
     const QString scheme = parsed.isValid() ? parsed.scheme().toLower() : QString();
-    if (scheme == QLatin1String("ssh") || scheme == QLatin1String("git+ssh")) {
+    if (scheme == QLatin1String("ssh") || scheme == QLatin1String("git+ssh") ||
+        scheme == QLatin1String("ssh+git")) {
         const QString host = parsed.host();
         return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
     }
@@ -20,9 +21,12 @@ std::optional<QString> GitService::sshHost(const QString& url) {
                                              QStringLiteral("file"), QStringLiteral("git"),
                                              QStringLiteral("ftp")};
     static const QRegularExpression drivePath(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    static const QRegularExpression scpLike(QStringLiteral("^(?:[^@/]+@)?([^/:]+):.+$"));
-    if (url.contains(QLatin1String("://")) || otherSchemes.contains(scheme) ||
-        drivePath.match(url).hasMatch())
+    // [user@]host:path with no white space anywhere; "transport::address" (ext::, fd::) is a
+    // remote helper, not SSH.
+    static const QRegularExpression scpLike(
+        QStringLiteral("^(?:[^@/\\s]+@)?([^/:\\s]+):[^:\\s]\\S*$"));
+    if (url.contains(QLatin1String("://")) || url.contains(QLatin1String("::")) ||
+        otherSchemes.contains(scheme) || drivePath.match(url).hasMatch())
         return std::nullopt;
     const QRegularExpressionMatch match = scpLike.match(url);
     if (!match.hasMatch())
@@ -120,6 +124,9 @@ GitResult GitService::checkSshRemoteAccess(const QString& repository, const QStr
     // runs as configured. Either way the check ends at sshTimeout whatever ssh does.
     QProcessEnvironment env = gitEnvironment();
     env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    // Only the ssh transport, whatever the remote's address turned into (url.*.insteadOf) or
+    // the config allows.
+    env.insert(QStringLiteral("GIT_ALLOW_PROTOCOL"), QStringLiteral("ssh"));
     if (const std::optional<QString> command = sshCheckCommand(repository))
         env.insert(QStringLiteral("GIT_SSH_COMMAND"), *command);
     return detail::redactedResult(

@@ -50,7 +50,7 @@ GitPatch GitService::stashDiff(const QString& repository, const GitStash& stash)
             detail::unquotedPaths()
                 << QStringLiteral("stash") << QStringLiteral("show") << QStringLiteral("--patch")
                 << QStringLiteral("--include-untracked") << QStringLiteral("--no-ext-diff")
-                << QStringLiteral("--no-color") << stash.hash,
+                << QStringLiteral("--no-textconv") << QStringLiteral("--no-color") << stash.hash,
             options);
     if (!shown.ok())
         throw GitError(shown.message());

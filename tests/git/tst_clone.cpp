@@ -163,6 +163,18 @@ private slots:
                                        << "";
         QTest::newRow("relative path") << "../other.git"
                                        << "";
+        QTest::newRow("ssh+git") << "ssh+git://host.example/r"
+                                 << "host.example";
+        QTest::newRow("ext helper") << "ext::sh -c touch% /tmp/x"
+                                    << "";
+        QTest::newRow("ext helper without spaces") << "ext::ssh:host/r"
+                                                   << "";
+        QTest::newRow("fd helper") << "fd::0"
+                                   << "";
+        QTest::newRow("scp-like with a space") << "host:r -oProxyCommand=x"
+                                               << "";
+        QTest::newRow("scp-like with a space in the host") << "a b:r"
+                                                           << "";
     }
     void sshHost() {
         QFETCH(QString, url);

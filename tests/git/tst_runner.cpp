@@ -67,6 +67,25 @@ private slots:
                                  << "a https://***@h1/x and ssh://***@h2/y then http://***@h3";
         QTest::newRow("@ in path stays") << "https://host/a@b"
                                          << "https://host/a@b";
+        QTest::newRow("@ in path after a port stays") << "https://host:8080/a@b"
+                                                      << "https://host:8080/a@b";
+        QTest::newRow("@ in password") << "https://user:p@ss@host/r"
+                                       << "https://***@host/r";
+        QTest::newRow("/ in password") << "https://user:p/ss@host/r"
+                                       << "https://***@host/r";
+        QTest::newRow("user and port") << "https://user@host:8080/a@b"
+                                       << "https://***@host:8080/a@b";
+        QTest::newRow("ftp") << "ftp://u:pw@h/x"
+                             << "ftp://***@h/x";
+        QTest::newRow("ftps") << "ftps://u:pw@h/x"
+                              << "ftps://***@h/x";
+        QTest::newRow("ssh+git") << "ssh+git://u:pw@h/x"
+                                 << "ssh+git://***@h/x";
+        QTest::newRow("file") << "file://u:pw@localhost/srv/r"
+                              << "file://***@localhost/srv/r";
+        QTest::newRow("quoted in git's message")
+            << "fatal: unable to access 'https://u:p@ss@h/r/': 403"
+            << "fatal: unable to access 'https://***@h/r/': 403";
     }
     void redaction() {
         QFETCH(QString, input);
@@ -317,6 +336,71 @@ private slots:
         GitService service;
         QTemporaryDir marks;
         constexpr int count = 7;
+        // A run over its limit is asked to stop first (git then removes its locks); what ignores
+        // the request is killed after the grace.
+        void timeoutAsksToStopBeforeKilling() {
+            useFakeGit();
+            GitService service;
+            service.timeout = std::chrono::milliseconds(300);
+            const QString stopped = m_temp.filePath(QStringLiteral("stopped"));
+            GitResult result = service.run(m_temp.path(), {QStringLiteral("stop-marker"), stopped});
+            QCOMPARE(result.exitCode, 124);
+            QVERIFY(QFile::exists(stopped));
+
+            const QString started = m_temp.filePath(QStringLiteral("started"));
+            result = service.run(m_temp.path(), {QStringLiteral("ignore-stop"), started});
+            QCOMPARE(result.exitCode, 124);
+            QVERIFY(QFile::exists(started));
+        }
+
+        void realGitTimeoutLeavesNoIndexLock() {
+            RepoFixture repo;
+            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+            repo.write(QStringLiteral(".git/hooks/pre-commit"), "#!/bin/sh\nsleep 30\n");
+            QFile::setPermissions(repo.filePath(QStringLiteral(".git/hooks/pre-commit")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            repo.write(QStringLiteral("a.txt"), "b\n");
+            GitService service;
+            service.timeout = std::chrono::milliseconds(1500);
+            QVERIFY(service.stageAll(repo.path()).ok());
+            const GitResult result = service.commit(repo.path(), QStringLiteral("second"));
+            QCOMPARE(result.exitCode, 124);
+            QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/index.lock"))));
+            service.timeout = std::chrono::seconds(60);
+            QVERIFY(service.unstageAll(repo.path()).ok());
+        }
+
+        void signalIsReported_data() {
+            QTest::addColumn<int>("signal");
+            QTest::newRow("SIGKILL") << 9;
+            QTest::newRow("SIGTERM") << 15;
+            QTest::newRow("SIGXFSZ") << 25;
+        }
+        void signalIsReported() {
+            QFETCH(int, signal);
+            useFakeGit();
+            GitService service;
+            const GitResult result =
+                service.run(m_temp.path(), {QStringLiteral("raise"), QString::number(signal)});
+            QCOMPARE(result.exitCode, 128 + signal);
+            QCOMPARE(result.message(), QStringLiteral("Git остановлен сигналом %1.").arg(signal));
+        }
+
+        void heldIndexLockIsNamed() {
+            RepoFixture repo;
+            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+            repo.write(QStringLiteral("a.txt"), "b\n");
+            repo.write(QStringLiteral(".git/index.lock"), "");
+            GitService service;
+            const GitResult result = service.stageAll(repo.path());
+            QVERIFY(!result.ok());
+            const QString lock =
+                QDir::toNativeSeparators(repo.filePath(QStringLiteral(".git/index.lock")));
+            QVERIFY2(result.message().startsWith(
+                         QStringLiteral("Другой процесс Git держит блокировку: ") + lock),
+                     qPrintable(result.message()));
+        }
+
         std::vector<std::function<GitResult()>> jobs;
         for (int i = 0; i < count; ++i) {
             jobs.push_back([&] {

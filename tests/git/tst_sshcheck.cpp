@@ -209,6 +209,25 @@ private slots:
     }
 
     // ssh that never returns: the check ends at the limit and leaves nothing running.
+    // A remote helper address is not SSH, and the check's run allows no transport but ssh,
+    // whatever the address turns into or the config allows.
+    void sshCheckRunsNoOtherTransport() {
+        RepoFixture repo;
+        const QString marker = m_temp.filePath("ext-ran");
+        repo.git({"config", "protocol.ext.allow", "always"});
+        repo.git({"remote", "add", "origin", "ext::sh -c touch% " + marker});
+        GitService service;
+        QVERIFY(!service.checkSshRemote(repo.path()));
+        QVERIFY(!QFile::exists(marker));
+
+        repo.git({"remote", "set-url", "origin", "ssh://git@rewritten.invalid/r.git"});
+        repo.git({"config", "url.ext::sh -c touch% " + marker + " #.insteadOf",
+                  "ssh://git@rewritten.invalid/"});
+        const GitResult result = service.checkSshRemoteAccess(repo.path(), "origin");
+        QVERIFY(!result.ok());
+        QVERIFY(!QFile::exists(marker));
+    }
+
     void sshCheckEndsAtLimitWithFakeSsh() {
         RepoFixture repo;
         repo.git({"remote", "add", "origin", "ssh://git@hang.invalid/r.git"});

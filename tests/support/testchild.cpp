@@ -5,6 +5,9 @@
 //   hang             sleep for a long time
 //   spawn-hang FILE  start a grandchild that sleeps, write its pid to FILE, then sleep
 //   exit N           exit with code N
+//   raise N          end by signal N
+//   stop-marker FILE on SIGTERM write FILE and exit; sleep until then
+//   ignore-stop FILE ignore SIGTERM, write FILE, then sleep
 //   args             print each argument on a line of its own
 //   env NAME         print the value of the variable NAME
 //   pwd              print the working folder
@@ -12,10 +15,12 @@
 //                    they did, 1 if not: shows that N runs overlap in time
 // A first argument "--version" prints a version line, so the program can stand in for git.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/types.h>
 #include <unistd.h>
@@ -23,9 +28,15 @@
 int main(int argc, char** argv) {
     int first = 1;
     // Skip what the runner puts in front of repository commands.
-    while (first < argc && (std::strcmp(argv[first], "--literal-pathspecs") == 0 ||
-                            std::strcmp(argv[first], "--no-literal-pathspecs") == 0))
-        ++first;
+    while (first < argc) {
+        if (std::strcmp(argv[first], "--literal-pathspecs") == 0 ||
+            std::strcmp(argv[first], "--no-literal-pathspecs") == 0)
+            ++first;
+        else if (first + 1 < argc && std::strcmp(argv[first], "-c") == 0)
+            first += 2;
+        else
+            break;
+    }
     if (first + 1 < argc && std::strcmp(argv[first], "-C") == 0)
         first += 2;
     if (first >= argc)
@@ -58,6 +69,30 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (action == "hang") {
+        sleep(600);
+        return 0;
+    }
+    if (action == "raise") {
+        std::signal(std::atoi(arg), SIG_DFL);
+        std::raise(std::atoi(arg));
+        return 0;
+    }
+    if (action == "stop-marker") {
+        static const char* marker = nullptr;
+        marker = arg;
+        std::signal(SIGTERM, [](int) {
+            const int fd = ::open(marker, O_WRONLY | O_CREAT, 0600);
+            if (fd >= 0)
+                ::close(fd);
+            _exit(0);
+        });
+        sleep(600);
+        return 0;
+    }
+    if (action == "ignore-stop") {
+        std::signal(SIGTERM, SIG_IGN);
+        if (FILE* f = std::fopen(arg, "w"))
+            std::fclose(f);
         sleep(600);
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "git/GitError.h"
 #include "git/GitResult.h"
 #include "git/GitService.h"
+#include "platform/ProcessPlatform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     using namespace corvant;
     using namespace corvant::probe;
     QCoreApplication app(argc, argv);
+    platform::installChildProcessCleanup();
     QStringList args = QCoreApplication::arguments().mid(1);
 
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||

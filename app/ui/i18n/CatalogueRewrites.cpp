@@ -88,6 +88,8 @@ constexpr Rewrite ukrainianRules[] = {
     {Prefix, u"Не удалось выбрать папку: ", {}, u"Не вдалося вибрати теку: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Не вдалося відкрити вибір теки: ", {}},
     {Prefix, u"Папка не найдена: ", {}, u"Теку не знайдено: ", {}},
+    {Prefix, u"Git остановлен сигналом ", {}, u"Git зупинено сигналом ", {}},
+    {Prefix, u"Другой процесс Git держит блокировку: ", {}, u"Інший процес Git тримає блокування: ", {}},
     {Prefix, u"Не удалось открыть diff: ", {}, u"Не вдалося відкрити diff: ", {}},
     {Prefix, u"Удалена: ", {}, u"Видалено: ", {}},
     {Prefix, u"Создаю тег ", {}, u"Створюю тег ", {}},
@@ -123,6 +125,8 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Could not refresh repository state: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Could not open folder picker: ", {}},
     {Prefix, u"Папка не найдена: ", {}, u"Folder not found: ", {}},
+    {Prefix, u"Git остановлен сигналом ", {}, u"Git was stopped by signal ", {}},
+    {Prefix, u"Другой процесс Git держит блокировку: ", {}, u"Another git process holds the lock: ", {}},
     {Prefix, u"Слишком частый поиск. Повторите через ", {}, u"Search rate limit reached. Try again in ", {}},
     {Prefix, u"Сервис ограничил поиск. Повторите через ", {}, u"Search rate limit reached. Try again in ", {}},
     {Prefix, u"Не удалось проверить доступ к remote «", {}, u"Could not verify access to remote “", {},
@@ -147,8 +151,8 @@ constexpr Rewrite englishRules[] = {
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 32);
-static_assert(std::size(englishRules) == 40);
+static_assert(std::size(ukrainianRules) == 34);
+static_assert(std::size(englishRules) == 42);
 
 } // namespace
 
