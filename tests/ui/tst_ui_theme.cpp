@@ -1,7 +1,9 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/Logo.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ActionMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -168,6 +170,49 @@ private slots:
                 best = std::max(best, contrast(image.pixelColor(x, y), background));
         }
         QVERIFY2(best >= 4.5, qPrintable(QString::number(best, 'f', 2)));
+        Theme::apply(false);
+    }
+
+    // Only the entry marked destructive is drawn in the error colour, and readably so; a
+    // disabled one looks like any disabled entry.
+    void destructiveMenuEntryInErrorColour_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void destructiveMenuEntryInErrorColour() {
+        QFETCH(bool, dark);
+        Theme::setAnimationsEnabled(false);
+        Theme::apply(dark);
+        const QColor error = Theme::colors().error;
+        const auto errorPixels = [&](const QImage& image, int top, int bottom) {
+            int count = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += std::abs(c.red() - error.red()) + std::abs(c.green() - error.green()) +
+                                 std::abs(c.blue() - error.blue()) <
+                             24;
+                }
+            }
+            return count;
+        };
+        for (bool enabled : {true, false}) {
+            ui::ActionMenu menu;
+            menu.addAction(QStringLiteral("MMMM Plain WWWW"));
+            QAction* reset = menu.addAction(QStringLiteral("MMMM Reset WWWW"));
+            ui::ActionMenu::markDestructive(reset);
+            reset->setEnabled(enabled);
+            menu.adjustSize();
+            const QImage image = menu.grab().toImage();
+            const int middle = image.height() / 2;
+            QCOMPARE(errorPixels(image, 0, middle), 0);
+            if (enabled)
+                QVERIFY(errorPixels(image, middle, image.height()) > 20);
+            else
+                QCOMPARE(errorPixels(image, middle, image.height()), 0);
+        }
+        QVERIFY(contrast(error, Theme::colors().surfaceContainer) >= 4.5);
         Theme::apply(false);
     }
 

@@ -5,6 +5,7 @@
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/ActionMenu.h"
 #include "ui/widgets/Ui.h"
 
 #include <QFrame>
@@ -199,7 +200,7 @@ QWidget* CommitHistoryDialog::commitRow(const GitCommit& commit) {
     more->setToolTip(localize(QStringLiteral("commitActions"), locale()));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(more);
+    auto* menu = new ui::ActionMenu(more);
     menu->setObjectName(QStringLiteral("history-actions-menu"));
     QAction* revert = menu->addAction(icons::icon(u"undo", 16, Theme::colors().onSurfaceVariant),
                                       localize(QStringLiteral("revertCommit"), locale()));
@@ -209,6 +210,7 @@ QWidget* CommitHistoryDialog::commitRow(const GitCommit& commit) {
     QAction* reset = menu->addAction(icons::icon(u"restore", 16, Theme::colors().error),
                                      localize(QStringLiteral("resetToThisCommit"), locale()));
     reset->setObjectName(QStringLiteral("history-reset"));
+    ui::ActionMenu::markDestructive(reset);
     reset->setEnabled(m_canRewrite && m_reset);
     // The dialog asks, not the row: a page arriving later rebuilds the rows, and a
     // confirmation parented to one would go with it.
