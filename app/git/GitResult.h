@@ -8,7 +8,8 @@
 namespace corvant {
 
 // Outcome of one git run. Exit codes made by the runner itself: 124 time-out,
-// 127 executable not found or not startable, 1 any other runner failure.
+// 127 executable not found or not startable, 130 cancelled, 128 + N ended by signal N,
+// 1 any other runner failure.
 struct GitResult {
     QString stdOut; // decoded standard output; empty for raw runs
     QString stdErr; // decoded standard error, credentials redacted

@@ -1,5 +1,6 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
+#include "git/GitTransfer.h"
 #include "platform/ProcessPlatform.h"
 
 #include <QDeadlineTimer>
@@ -114,6 +115,10 @@ qsizetype userinfoLength(QStringView address) {
 
 } // namespace
 
+QString GitService::cancelledMessage() {
+    return QStringLiteral("Операция отменена.");
+}
+
 QString GitService::redactCredentials(const QString& text) {
     // Any scheme; an address ends at white space or a quote, as git's messages enclose it.
     static const QRegularExpression address(
@@ -149,72 +154,98 @@ GitResult GitService::git(const QString& repository, const QStringList& args,
     full.reserve(args.size() + 3);
     // Absolute, so that -C does not apply a relative path a second time inside the folder.
     const QString folder = repository.isEmpty() ? repository : QDir(repository).absolutePath();
+    if (!options.optionalLocks && !folder.isEmpty())
+        full += readGuards(folder);
     full << (options.literalPathspecs ? QStringLiteral("--literal-pathspecs")
                                       : QStringLiteral("--no-literal-pathspecs"))
          << QStringLiteral("-C") << folder;
-    if (!options.optionalLocks && !folder.isEmpty())
-        full += readGuards(folder);
     full += args;
     return run(folder, full, options);
+}
+
+QStringList GitService::readGuards(const QString& repository) const {
+    {
+        QMutexLocker lock(&m_readGuardsMutex);
+        const auto found = m_readGuards.constFind(repository);
+        if (found != m_readGuards.cend() && !found->expiry.hasExpired())
+            return found->arguments;
+    }
+    // Reading config runs nothing the config names.
+    GitRunOptions tolerant;
+    tolerant.tolerantOutput = true;
+    const GitResult config =
+        run(repository,
+            {QStringLiteral("-C"), repository, QStringLiteral("config"), QStringLiteral("-z"),
+             QStringLiteral("--get-regexp"),
+             QStringLiteral(R"(^(core\.fsmonitor|filter\..+\.(clean|smudge|process))$)")},
+            tolerant);
+    bool builtInMonitor = false;
+    QStringList drivers;
+    // "key\nvalue" records, each ended by NUL; exit code 1 means nothing is set.
+    for (const QString& record : config.stdOut.split(QChar(0), Qt::SkipEmptyParts)) {
+        const QString key = record.section(u'\n', 0, 0);
+        const QString value = record.section(u'\n', 1).trimmed().toLower();
+        if (key == QLatin1String("core.fsmonitor")) {
+            static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
+                                            QStringLiteral("on"), QStringLiteral("1")};
+            builtInMonitor = yes.contains(value);
+        } else {
+            const QString name = key.mid(7, key.lastIndexOf(u'.') - 7); // filter.<name>.clean
+            if (!drivers.contains(name))
+                drivers << name;
+        }
+    }
+    QStringList arguments;
+    if (!builtInMonitor)
+        arguments << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+    for (const QString& name : drivers) {
+        for (const char* setting : {"clean=", "smudge=", "process=", "required=false"})
+            arguments << QStringLiteral("-c")
+                      << QStringLiteral("filter.%1.%2").arg(name, QLatin1String(setting));
+    }
+    if (config.exitCode <= 1) {
+        QMutexLocker lock(&m_readGuardsMutex);
+        m_readGuards.insert(repository, {arguments, QDeadlineTimer(std::chrono::seconds(2))});
+    }
+    return arguments;
 }
 
 GitResult GitService::run(const QString& workingDirectory, const QStringList& args,
                           const GitRunOptions& options) const {
     QProcessEnvironment env = gitEnvironment();
-    QStringList GitService::readGuards(const QString& repository) const {
-        {
-            QMutexLocker lock(&m_readGuardsMutex);
-            const auto found = m_readGuards.constFind(repository);
-            if (found != m_readGuards.cend() && !found->expiry.hasExpired())
-                return found->arguments;
-        }
-        // Reading config runs nothing the config names.
-        GitRunOptions tolerant;
-        tolerant.tolerantOutput = true;
-        const GitResult config =
-            run(repository,
-                {QStringLiteral("-C"), repository, QStringLiteral("config"), QStringLiteral("-z"),
-                 QStringLiteral("--get-regexp"),
-                 QStringLiteral(R"(^(core\.fsmonitor|filter\..+\.(clean|smudge|process))$)")},
-                tolerant);
-        bool builtInMonitor = false;
-        QStringList drivers;
-        // "key\nvalue" records, each ended by NUL; exit code 1 means nothing is set.
-        for (const QString& record : config.stdOut.split(QChar(0), Qt::SkipEmptyParts)) {
-            const QString key = record.section(u'\n', 0, 0);
-            const QString value = record.section(u'\n', 1).trimmed().toLower();
-            if (key == QLatin1String("core.fsmonitor")) {
-                static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
-                                                QStringLiteral("on"), QStringLiteral("1")};
-                builtInMonitor = yes.contains(value);
-            } else {
-                const QString name = key.mid(7, key.lastIndexOf(u'.') - 7); // filter.<name>.clean
-                if (!drivers.contains(name))
-                    drivers << name;
-            }
-        }
-        QStringList arguments;
-        if (!builtInMonitor)
-            arguments << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
-        for (const QString& name : drivers) {
-            for (const char* setting : {"clean=", "smudge=", "process=", "required=false"})
-                arguments << QStringLiteral("-c")
-                          << QStringLiteral("filter.%1.%2").arg(name, QLatin1String(setting));
-        }
-        if (config.exitCode <= 1) {
-            QMutexLocker lock(&m_readGuardsMutex);
-            m_readGuards.insert(repository, {arguments, QDeadlineTimer(std::chrono::seconds(2))});
-        }
-        return arguments;
+    const qsizetype command = transferProgressPosition(args);
+    if (command < 0)
+        return runWith(workingDirectory, args, env, timeout, timeoutMessage(timeout), options);
+    // A transfer reports its progress, and only silence for the whole limit stops it: a large
+    // clone that keeps receiving may take longer than any fixed limit.
+    QStringList withProgress = args;
+    withProgress.insert(command + 1, QStringLiteral("--progress"));
+    GitRunOptions transfer = options;
+    transfer.transfer = true;
+    // Said at once, before git has anything to report: the transfer has begun and can be
+    // cancelled.
+    if (const GitTransfer* current = TransferScope::current(); current && current->onProgress) {
+        GitProgress connecting;
+        connecting.phase = QStringLiteral("connecting");
+        current->onProgress(connecting);
     }
+    return runWith(workingDirectory, withProgress, env, timeout, silenceMessage(timeout), transfer);
+}
 
-    return runWith(workingDirectory, args, env, timeout, timeoutMessage(timeout), options);
+QString GitService::silenceMessage(std::chrono::milliseconds limit) {
+    if (limit < std::chrono::seconds(1))
+        return QStringLiteral("Git ничего не сообщал %1 мс; операция остановлена.")
+            .arg(limit.count());
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return QStringLiteral("Git ничего не сообщал %1 сек.; операция остановлена.").arg(seconds);
 }
 
 GitResult GitService::runWith(const QString& workingDirectory, const QStringList& args,
                               const QProcessEnvironment& environment,
                               std::chrono::milliseconds limit, const QString& timeoutText,
                               const GitRunOptions& options) const {
+    if (const GitTransfer* transfer = TransferScope::current(); transfer && transfer->cancelled())
+        return GitResult::failure(cancelledExitCode, cancelledMessage());
     QString program;
     try {
         program = resolvedGit();
@@ -254,26 +285,63 @@ GitResult GitService::runProgram(const QString& program, const QString& workingD
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(-1))
         throw ProcessStartError(process.errorString());
+    const platform::ChildProcessScope ended(process);
     // Written while the output is collected; the channel closes once all of it is out.
     if (!options.input.isEmpty())
         process.write(options.input);
-    const platform::ChildProcessScope ended(process);
     return collectProcess(process, limit, timeoutText, options);
 }
 
 GitResult GitService::collectProcess(QProcess& process, std::chrono::milliseconds limit,
                                      const QString& timeoutText, const GitRunOptions& options) {
-    const QDeadlineTimer deadline(limit);
+    GitTransfer* transfer = TransferScope::current();
+    QDeadlineTimer deadline(limit);
     QByteArray out;
     QByteArray err;
+    QByteArray errLine; // a transfer's standard error not yet split into lines
+    bool afterCarriageReturn = false;
     bool truncated = false;
     bool readFailed = false;
     QString readError;
 
+    bool active = false; // output arrived since the last look
+    // A transfer's progress lines (ended by CR, or by LF when done) go to the caller instead of
+    // the message; every other line is kept.
+    auto keepErrorLine = [&](const QByteArray& line, char end) {
+        if (const std::optional<GitProgress> progress = parseGitProgress(decodeTolerant(line))) {
+            if (transfer && transfer->onProgress)
+                transfer->onProgress(*progress);
+        } else if (!line.isEmpty() || (end == '\n' && !afterCarriageReturn)) {
+            err += line;
+            err += '\n';
+        }
+        afterCarriageReturn = end == '\r';
+    };
+    auto keepErrors = [&] {
+        const QByteArray chunk = process.readAllStandardError();
+        if (chunk.isEmpty())
+            return;
+        active = true;
+        if (!options.transfer) {
+            err += chunk;
+            return;
+        }
+        errLine += chunk;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < errLine.size(); ++i) {
+            const char c = errLine.at(i);
+            if (c == '\r' || c == '\n') {
+                keepErrorLine(errLine.mid(start, i - start), c);
+                start = i + 1;
+            }
+        }
+        errLine.remove(0, start);
+    };
     auto keepOutput = [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         if (chunk.isEmpty())
             return;
+        active = true;
         const qint64 room =
             options.maxOutputBytes ? *options.maxOutputBytes - out.size() : chunk.size();
         if (room >= chunk.size()) {
@@ -286,24 +354,38 @@ GitResult GitService::collectProcess(QProcess& process, std::chrono::millisecond
     };
     auto drain = [&] {
         keepOutput();
-        err += process.readAllStandardError();
+        keepErrors();
     };
 
+    // With a transfer in scope the run looks for a cancel this often.
+    constexpr qint64 cancelPollMs = 100;
     process.closeWriteChannel();
     while (process.state() != QProcess::NotRunning) {
+        if (transfer && transfer->cancelled()) {
+            platform::terminateProcessTree(process);
+            return GitResult::failure(cancelledExitCode, cancelledMessage());
+        }
         if (deadline.hasExpired()) {
             platform::terminateProcessTree(process);
             return GitResult::failure(124, timeoutText);
         }
-        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        qint64 wait = std::max<qint64>(1, deadline.remainingTime());
+        if (transfer)
+            wait = std::min(wait, cancelPollMs);
+        process.waitForReadyRead(static_cast<int>(wait));
         if (process.error() == QProcess::ReadError) {
             readFailed = true;
             readError = process.errorString();
             break;
         }
+        active = false;
         drain();
+        if (active && options.transfer)
+            deadline = QDeadlineTimer(limit);
     }
     drain();
+    if (!errLine.isEmpty())
+        keepErrorLine(errLine, '\n');
     if (readFailed) {
         platform::terminateProcessTree(process);
         return GitResult::failure(1, kReadError + readError);
@@ -313,20 +395,20 @@ GitResult GitService::collectProcess(QProcess& process, std::chrono::millisecond
     result.exitCode = process.exitCode();
     result.truncated = truncated;
     result.stdErr = redactCredentials(decodeTolerant(err));
+    if (process.exitStatus() == QProcess::CrashExit) {
+        // Qt gives the number of the signal as the exit code of a crash; report it the way a
+        // shell does (128 + signal) and say what happened above whatever git wrote.
+        const int signal = result.exitCode;
+        result.exitCode = signal > 0 ? 128 + signal : 1;
+        result.stdErr = stoppedBySignal(signal) +
+                        (result.stdErr.trimmed().isEmpty() ? QString() : u'\n' + result.stdErr);
+    } else if (result.exitCode != 0) {
+        if (const std::optional<QString> lock = heldLock(result.stdErr))
+            result.stdErr = lockHeldMessage(*lock) + u'\n' + result.stdErr;
+    }
     if (options.rawOutput) {
         result.bytes = out;
     } else if (options.maxOutputBytes || options.tolerantOutput) {
-        if (process.exitStatus() == QProcess::CrashExit) {
-            // Qt gives the number of the signal as the exit code of a crash; report it the way a
-            // shell does (128 + signal) and say what happened above whatever git wrote.
-            const int signal = result.exitCode;
-            result.exitCode = signal > 0 ? 128 + signal : 1;
-            result.stdErr = stoppedBySignal(signal) +
-                            (result.stdErr.trimmed().isEmpty() ? QString() : u'\n' + result.stdErr);
-        } else if (result.exitCode != 0) {
-            if (const std::optional<QString> lock = heldLock(result.stdErr))
-                result.stdErr = lockHeldMessage(*lock) + u'\n' + result.stdErr;
-        }
         result.stdOut = decodeTolerant(out);
     } else {
         std::optional<QString> text = decodeStrict(out);

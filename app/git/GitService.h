@@ -43,6 +43,9 @@ struct GitRunOptions {
     bool optionalLocks = true;
     QMap<QString, QString> environment; // laid over the service's environment for this run
     QByteArray input;                   // written to standard input, which is then closed
+    // Set by the runner for clone, fetch, pull and push: progress lines are parsed out of
+    // standard error, and the limit counts from the last output instead of the start.
+    bool transfer = false;
 };
 
 // The one object through which every git operation runs. Every operation is a blocking call
@@ -88,6 +91,11 @@ public:
     QProcessEnvironment gitEnvironment() const;
 
     static QString redactCredentials(const QString& text);
+    // A run cancelled through its transfer (see TransferScope) ends with this code and text.
+    static constexpr int cancelledExitCode = 130;
+    static QString cancelledMessage();
+    // What a transfer that printed nothing for `limit` ends with.
+    static QString silenceMessage(std::chrono::milliseconds limit);
     // "-c" settings for a background read in `repository`: core.fsmonitor off unless it is a
     // boolean true (git's own daemon), and every configured filter driver emptied. Read from
     // the repository's config (its includes too) and kept for a moment.
@@ -311,14 +319,14 @@ private:
 
     mutable QMutex m_gitPathMutex;
     mutable std::optional<QString> m_gitPath;
+    struct ReadGuards {
+        QStringList arguments;
+        QDeadlineTimer expiry;
+    };
+    mutable QMutex m_readGuardsMutex;
+    mutable QHash<QString, ReadGuards> m_readGuards;
 
     // ---- Private helpers of the repository operations ----------------------------------------
 };
 
 } // namespace corvant
-struct ReadGuards {
-    QStringList arguments;
-    QDeadlineTimer expiry;
-};
-mutable QMutex m_readGuardsMutex;
-mutable QHash<QString, ReadGuards> m_readGuards;

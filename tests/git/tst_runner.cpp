@@ -323,6 +323,71 @@ private slots:
         }
     }
 
+    // A run over its limit is asked to stop first (git then removes its locks); what ignores
+    // the request is killed after the grace.
+    void timeoutAsksToStopBeforeKilling() {
+        useFakeGit();
+        GitService service;
+        service.timeout = std::chrono::milliseconds(300);
+        const QString stopped = m_temp.filePath(QStringLiteral("stopped"));
+        GitResult result = service.run(m_temp.path(), {QStringLiteral("stop-marker"), stopped});
+        QCOMPARE(result.exitCode, 124);
+        QVERIFY(QFile::exists(stopped));
+
+        const QString started = m_temp.filePath(QStringLiteral("started"));
+        result = service.run(m_temp.path(), {QStringLiteral("ignore-stop"), started});
+        QCOMPARE(result.exitCode, 124);
+        QVERIFY(QFile::exists(started));
+    }
+
+    void realGitTimeoutLeavesNoIndexLock() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.write(QStringLiteral(".git/hooks/pre-commit"), "#!/bin/sh\nsleep 30\n");
+        QFile::setPermissions(repo.filePath(QStringLiteral(".git/hooks/pre-commit")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        repo.write(QStringLiteral("a.txt"), "b\n");
+        GitService service;
+        service.timeout = std::chrono::milliseconds(1500);
+        QVERIFY(service.stageAll(repo.path()).ok());
+        const GitResult result = service.commit(repo.path(), QStringLiteral("second"));
+        QCOMPARE(result.exitCode, 124);
+        QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/index.lock"))));
+        service.timeout = std::chrono::seconds(60);
+        QVERIFY(service.unstageAll(repo.path()).ok());
+    }
+
+    void signalIsReported_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << 9;
+        QTest::newRow("SIGTERM") << 15;
+        QTest::newRow("SIGXFSZ") << 25;
+    }
+    void signalIsReported() {
+        QFETCH(int, signal);
+        useFakeGit();
+        GitService service;
+        const GitResult result =
+            service.run(m_temp.path(), {QStringLiteral("raise"), QString::number(signal)});
+        QCOMPARE(result.exitCode, 128 + signal);
+        QCOMPARE(result.message(), QStringLiteral("Git остановлен сигналом %1.").arg(signal));
+    }
+
+    void heldIndexLockIsNamed() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.write(QStringLiteral("a.txt"), "b\n");
+        repo.write(QStringLiteral(".git/index.lock"), "");
+        GitService service;
+        const GitResult result = service.stageAll(repo.path());
+        QVERIFY(!result.ok());
+        const QString lock =
+            QDir::toNativeSeparators(repo.filePath(QStringLiteral(".git/index.lock")));
+        QVERIFY2(result.message().startsWith(
+                     QStringLiteral("Другой процесс Git держит блокировку: ") + lock),
+                 qPrintable(result.message()));
+    }
+
     void realGitFailureKeepsItsCode() {
         QTemporaryDir notRepo;
         GitService service;
@@ -336,71 +401,6 @@ private slots:
         GitService service;
         QTemporaryDir marks;
         constexpr int count = 7;
-        // A run over its limit is asked to stop first (git then removes its locks); what ignores
-        // the request is killed after the grace.
-        void timeoutAsksToStopBeforeKilling() {
-            useFakeGit();
-            GitService service;
-            service.timeout = std::chrono::milliseconds(300);
-            const QString stopped = m_temp.filePath(QStringLiteral("stopped"));
-            GitResult result = service.run(m_temp.path(), {QStringLiteral("stop-marker"), stopped});
-            QCOMPARE(result.exitCode, 124);
-            QVERIFY(QFile::exists(stopped));
-
-            const QString started = m_temp.filePath(QStringLiteral("started"));
-            result = service.run(m_temp.path(), {QStringLiteral("ignore-stop"), started});
-            QCOMPARE(result.exitCode, 124);
-            QVERIFY(QFile::exists(started));
-        }
-
-        void realGitTimeoutLeavesNoIndexLock() {
-            RepoFixture repo;
-            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-            repo.write(QStringLiteral(".git/hooks/pre-commit"), "#!/bin/sh\nsleep 30\n");
-            QFile::setPermissions(repo.filePath(QStringLiteral(".git/hooks/pre-commit")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            repo.write(QStringLiteral("a.txt"), "b\n");
-            GitService service;
-            service.timeout = std::chrono::milliseconds(1500);
-            QVERIFY(service.stageAll(repo.path()).ok());
-            const GitResult result = service.commit(repo.path(), QStringLiteral("second"));
-            QCOMPARE(result.exitCode, 124);
-            QVERIFY(!QFile::exists(repo.filePath(QStringLiteral(".git/index.lock"))));
-            service.timeout = std::chrono::seconds(60);
-            QVERIFY(service.unstageAll(repo.path()).ok());
-        }
-
-        void signalIsReported_data() {
-            QTest::addColumn<int>("signal");
-            QTest::newRow("SIGKILL") << 9;
-            QTest::newRow("SIGTERM") << 15;
-            QTest::newRow("SIGXFSZ") << 25;
-        }
-        void signalIsReported() {
-            QFETCH(int, signal);
-            useFakeGit();
-            GitService service;
-            const GitResult result =
-                service.run(m_temp.path(), {QStringLiteral("raise"), QString::number(signal)});
-            QCOMPARE(result.exitCode, 128 + signal);
-            QCOMPARE(result.message(), QStringLiteral("Git остановлен сигналом %1.").arg(signal));
-        }
-
-        void heldIndexLockIsNamed() {
-            RepoFixture repo;
-            repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-            repo.write(QStringLiteral("a.txt"), "b\n");
-            repo.write(QStringLiteral(".git/index.lock"), "");
-            GitService service;
-            const GitResult result = service.stageAll(repo.path());
-            QVERIFY(!result.ok());
-            const QString lock =
-                QDir::toNativeSeparators(repo.filePath(QStringLiteral(".git/index.lock")));
-            QVERIFY2(result.message().startsWith(
-                         QStringLiteral("Другой процесс Git держит блокировку: ") + lock),
-                     qPrintable(result.message()));
-        }
-
         std::vector<std::function<GitResult()>> jobs;
         for (int i = 0; i < count; ++i) {
             jobs.push_back([&] {

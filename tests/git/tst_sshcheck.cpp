@@ -254,7 +254,7 @@ private slots:
         QVERIFY2(waitUntilGone([pid] { return processAlive(pid); }), "fake ssh still running");
     }
 
-    // A clone killed at the time limit leaves no half-made folder and no process behind.
+    // A clone stopped at the time limit leaves no half-made folder and no process behind.
     void cloneEndsAtLimitWithoutLeftovers() {
         qputenv("PATH", fakeSshFolder().toUtf8() + ':' + m_path);
         const QString log = m_temp.filePath("clone.log");
@@ -266,7 +266,8 @@ private slots:
 
         const GitResult result = service.clone("ssh://git@hang.invalid/r.git", parent.path());
         QCOMPARE(result.exitCode, 124);
-        QCOMPARE(result.stdErr, "Git-команда не завершилась за 1 сек.");
+        // A transfer's limit is one of silence.
+        QCOMPARE(result.stdErr, GitService::silenceMessage(service.timeout));
         QVERIFY(QDir(parent.path()).isEmpty());
 
         QFile pidFile(log + ".pid");

@@ -6,6 +6,7 @@
 //   spawn-hang FILE  start a grandchild that sleeps, write its pid to FILE, then sleep
 //   exit N           exit with code N
 //   raise N          end by signal N
+//   trickle N MS     write N progress lines to stderr, one every MS ms, then a last line
 //   stop-marker FILE on SIGTERM write FILE and exit; sleep until then
 //   ignore-stop FILE ignore SIGTERM, write FILE, then sleep
 //   args             print each argument on a line of its own
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
             ++first;
         else if (first + 1 < argc && std::strcmp(argv[first], "-c") == 0)
             first += 2;
+        else if (first + 1 < argc && std::strcmp(argv[first + 1], "--progress") == 0)
+            first += 2; // "fetch --progress" and the like: the action follows
         else
             break;
     }
@@ -70,6 +73,18 @@ int main(int argc, char** argv) {
     }
     if (action == "hang") {
         sleep(600);
+        return 0;
+    }
+    if (action == "trickle") {
+        const int count = std::atoi(arg);
+        const int ms = first + 2 < argc ? std::atoi(argv[first + 2]) : 100;
+        for (int i = 1; i <= count; ++i) {
+            std::fprintf(stderr, "Receiving objects: %3d%% (%d/%d), 1.00 KiB | 10.00 KiB/s\r",
+                         i * 100 / count, i, count);
+            std::fflush(stderr);
+            usleep(static_cast<useconds_t>(ms) * 1000);
+        }
+        std::fputs("note: finished\n", stderr);
         return 0;
     }
     if (action == "raise") {

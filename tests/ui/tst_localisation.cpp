@@ -671,6 +671,19 @@ private slots:
         uk("deleted branch not recorded", eventLost,
            u"Гілку видалено, але подію не збережено: disk full"_s);
 
+        const QString stopped = u"Git остановлен сигналом 15.\nerror: x"_s;
+        en("stopped by a signal", stopped, u"Git was stopped by signal 15.\nerror: x"_s);
+        uk("stopped by a signal", stopped, u"Git зупинено сигналом 15.\nerror: x"_s);
+        const QString locked = u"Другой процесс Git держит блокировку: /r/.git/index.lock"_s;
+        en("lock held", locked, u"Another git process holds the lock: /r/.git/index.lock"_s);
+        en("cancelled", u"Операция отменена."_s, u"Operation cancelled."_s);
+        uk("cancelled", u"Операция отменена."_s, u"Операцію скасовано."_s);
+        en("silence", u"Git ничего не сообщал 120 сек.; операция остановлена."_s,
+           u"Git reported nothing for 120 s; the operation was stopped."_s);
+        uk("silence in ms", u"Git ничего не сообщал 400 мс; операция остановлена."_s,
+           u"Git нічого не повідомляв 400 мс; операцію зупинено."_s);
+        uk("lock held", locked, u"Інший процес Git тримає блокування: /r/.git/index.lock"_s);
+
         // A group's text is taken as it stands, even when it looks like a group reference.
         en("group text is not expanded again", u"Ветка «$2» будет влита в «x»."_s,
            u"Branch “$2” will be merged into “x”."_s);
@@ -763,18 +776,12 @@ private slots:
             << u"Файл або конфлікт змінився поза цим вікном. Завантажте версії знову."_s
             << u"Не вдалося прочитати або зберегти конфлікт. Перевірте доступ до репозиторію."_s
             << u"Правила користування"_s << u"Політика конфіденційності"_s;
-        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedKingdom)
-                            << u"Close active window"_s const QString stopped =
-            u"Git остановлен сигналом 15.\nerror: x"_s;
-        en("stopped by a signal", stopped, u"Git was stopped by signal 15.\nerror: x"_s);
-        uk("stopped by a signal", stopped, u"Git зупинено сигналом 15.\nerror: x"_s);
-        const QString locked = u"Другой процесс Git держит блокировку: /r/.git/index.lock"_s;
-        en("lock held", locked, u"Another git process holds the lock: /r/.git/index.lock"_s);
-        uk("lock held", locked, u"Інший процес Git тримає блокування: /r/.git/index.lock"_s);
-
-        << u"Fetch"_s << u"The file or conflict changed outside this window. Reload the versions."_s
-        << u"Could not read or save the conflict. Check repository access."_s << u"Usage rules"_s
-        << u"Privacy policy"_s;
+        QTest::newRow("en")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << u"Close active window"_s
+            << u"Fetch"_s
+            << u"The file or conflict changed outside this window. Reload the versions."_s
+            << u"Could not read or save the conflict. Check repository access."_s
+            << u"Usage rules"_s << u"Privacy policy"_s;
         QTest::newRow("other language shows Russian")
             << QLocale(QLocale::German) << u"Закрыть активное окно"_s << u"Fetch"_s
             << u"Файл или конфликт изменился вне этого окна. Загрузите версии заново."_s

@@ -1,9 +1,13 @@
 #include "Probe.h"
 
 #include "git/GitService.h"
+#include "git/GitTransfer.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
 
 namespace corvant::probe {
 
@@ -12,6 +16,41 @@ namespace {
 void takeTimeout(GitService& service, QStringList& args) {
     if (auto ms = takeNumberOption(args, QStringLiteral("--timeout-ms")))
         service.timeout = std::chrono::milliseconds(std::max<qint64>(1, *ms));
+}
+
+QJsonObject progressToJson(const GitProgress& progress) {
+    QJsonObject json{{QStringLiteral("phase"), progress.phase},
+                     {QStringLiteral("text"), progress.text},
+                     {QStringLiteral("done"), progress.done},
+                     {QStringLiteral("remote"), progress.remote}};
+    if (progress.percent >= 0)
+        json.insert(QStringLiteral("percent"), progress.percent);
+    if (progress.total > 0)
+        json.insert(QStringLiteral("total"), progress.total);
+    if (!progress.transferred.isEmpty())
+        json.insert(QStringLiteral("transferred"), progress.transferred);
+    if (!progress.rate.isEmpty())
+        json.insert(QStringLiteral("rate"), progress.rate);
+    return json;
+}
+
+// Runs a transfer; with "--progress" each progress record is printed as a line of JSON as it
+// arrives, before the result.
+template <typename Run>
+QJsonObject transfer(QStringList& args, Run run) {
+    GitTransfer transfer;
+    if (takeFlag(args, QStringLiteral("--progress"))) {
+        transfer.onProgress = [](const GitProgress& progress) {
+            const QByteArray line =
+                QJsonDocument(QJsonObject{{QStringLiteral("progress"), progressToJson(progress)}})
+                    .toJson(QJsonDocument::Compact);
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        };
+    }
+    const TransferScope scope(transfer);
+    return run();
 }
 
 QString oneFolder(QStringList& args) {
@@ -23,22 +62,26 @@ QString oneFolder(QStringList& args) {
 // A command that takes one repository folder and returns the GitResult of `operation`.
 Command repositoryCommand(const char* name, const char* summary,
                           GitResult (GitService::*operation)(const QString&) const) {
-    return {QLatin1String(name), QStringLiteral("[--timeout-ms N] <folder>"),
+    return {QLatin1String(name), QStringLiteral("[--timeout-ms N] [--progress] <folder>"),
             QLatin1String(summary), [operation](GitService& service, QStringList args) {
                 takeTimeout(service, args);
-                const QString folder = oneFolder(args);
-                return resultToJson((service.*operation)(folder));
+                return transfer(args, [&] {
+                    const QString folder = oneFolder(args);
+                    return resultToJson((service.*operation)(folder));
+                });
             }};
 }
 
 // The URL is never echoed: it may carry credentials.
 QJsonObject cloneCommand(GitService& service, QStringList args) {
     takeTimeout(service, args);
-    if (args.size() != 2)
-        throw UsageError{QStringLiteral("expected a URL and a parent folder")};
-    QJsonObject json = resultToJson(service.clone(args.at(0), args.at(1)));
-    json.insert(QStringLiteral("target"), GitService::cloneTargetPath(args.at(0), args.at(1)));
-    return json;
+    return transfer(args, [&] {
+        if (args.size() != 2)
+            throw UsageError{QStringLiteral("expected a URL and a parent folder")};
+        QJsonObject json = resultToJson(service.clone(args.at(0), args.at(1)));
+        json.insert(QStringLiteral("target"), GitService::cloneTargetPath(args.at(0), args.at(1)));
+        return json;
+    });
 }
 
 QJsonObject cloneTargetCommand(GitService&, QStringList args) {
@@ -85,10 +128,10 @@ const bool registered = [] {
                      QStringLiteral("whether the current branch was rewritten, and the upstream "
                                     "commits a forced push would remove"),
                      forcePushCheckCommand});
-    registerCommand(repositoryCommand("pull", "pulls fast-forward only", &GitService::pull));
     registerCommand(
         repositoryCommand("fetch", "fetches every remote and prunes", &GitService::fetch));
-    registerCommand({QStringLiteral("clone"), QStringLiteral("[--timeout-ms N] <url> <parent>"),
+    registerCommand({QStringLiteral("clone"),
+                     QStringLiteral("[--timeout-ms N] [--progress] <url> <parent>"),
                      QStringLiteral("clones into the folder clone-target names"), cloneCommand});
     registerCommand({QStringLiteral("clone-target"), QStringLiteral("<url> <parent>"),
                      QStringLiteral("prints the folder a clone would go to"), cloneTargetCommand});

@@ -89,6 +89,9 @@ constexpr Rewrite ukrainianRules[] = {
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Не вдалося відкрити вибір теки: ", {}},
     {Prefix, u"Папка не найдена: ", {}, u"Теку не знайдено: ", {}},
     {Prefix, u"Git остановлен сигналом ", {}, u"Git зупинено сигналом ", {}},
+    {Pattern, u"^Операция отменена\\.$", {}, u"Операцію скасовано.", {}},
+    {Pattern, u"^Git ничего не сообщал (\\d+) сек\\.; операция остановлена\\.$", {}, u"Git нічого не повідомляв $1 с; операцію зупинено.", {}},
+    {Pattern, u"^Git ничего не сообщал (\\d+) мс; операция остановлена\\.$", {}, u"Git нічого не повідомляв $1 мс; операцію зупинено.", {}},
     {Prefix, u"Другой процесс Git держит блокировку: ", {}, u"Інший процес Git тримає блокування: ", {}},
     {Prefix, u"Не удалось открыть diff: ", {}, u"Не вдалося відкрити diff: ", {}},
     {Prefix, u"Удалена: ", {}, u"Видалено: ", {}},
@@ -126,6 +129,9 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Could not open folder picker: ", {}},
     {Prefix, u"Папка не найдена: ", {}, u"Folder not found: ", {}},
     {Prefix, u"Git остановлен сигналом ", {}, u"Git was stopped by signal ", {}},
+    {Pattern, u"^Операция отменена\\.$", {}, u"Operation cancelled.", {}},
+    {Pattern, u"^Git ничего не сообщал (\\d+) сек\\.; операция остановлена\\.$", {}, u"Git reported nothing for $1 s; the operation was stopped.", {}},
+    {Pattern, u"^Git ничего не сообщал (\\d+) мс; операция остановлена\\.$", {}, u"Git reported nothing for $1 ms; the operation was stopped.", {}},
     {Prefix, u"Другой процесс Git держит блокировку: ", {}, u"Another git process holds the lock: ", {}},
     {Prefix, u"Слишком частый поиск. Повторите через ", {}, u"Search rate limit reached. Try again in ", {}},
     {Prefix, u"Сервис ограничил поиск. Повторите через ", {}, u"Search rate limit reached. Try again in ", {}},
@@ -151,8 +157,8 @@ constexpr Rewrite englishRules[] = {
 };
 // clang-format on
 
-static_assert(std::size(ukrainianRules) == 34);
-static_assert(std::size(englishRules) == 42);
+static_assert(std::size(ukrainianRules) == 37);
+static_assert(std::size(englishRules) == 45);
 
 } // namespace
 
