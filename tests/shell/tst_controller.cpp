@@ -344,6 +344,61 @@ private slots:
         QVERIFY(!h.controller.busy());
     }
 
+    // A fetch that hangs shows that it can be cancelled; cancelling ends it with a status that
+    // is not an error, and nothing of it keeps running.
+    void hangingFetchIsCancelled() {
+        RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"remote", "add", "origin", "ssh://git@hang.invalid/r.git"});
+        QTemporaryDir scripts;
+        const QString pidFile = scripts.filePath("ssh.pid");
+        const QString ssh = scripts.filePath("ssh");
+        QFile file(ssh);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\necho $$ > '" + pidFile + ".part'\nmv '" + pidFile + ".part' '" +
+                    pidFile + "'\nexec sleep 600\n")
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto git = std::make_shared<GitService>();
+        git->environment.insert("GIT_SSH_COMMAND", ssh);
+        AppController controller{git, std::make_unique<FakePickers>()};
+        QVERIFY(open(controller, repo.path()));
+        QVERIFY(!controller.canCancel());
+
+        std::optional<bool> finished;
+        QSignalSpy progress(&controller, &AppController::progressChanged);
+        QVERIFY(controller.runAction(
+            "fetchingUpdates", [git](const QString& path) { return git->fetch(path); },
+            "updatesFetched", [&](bool ok) { finished = ok; }));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.canCancel(), 10000);
+        QCOMPARE(controller.transferProgress()->phase, QStringLiteral("connecting"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 10000);
+        QFile noted(pidFile);
+        QVERIFY(noted.open(QIODevice::ReadOnly));
+        const qint64 pid = noted.readAll().trimmed().toLongLong();
+
+        controller.cancelOperation();
+        QVERIFY(!controller.canCancel());
+        QTRY_VERIFY_WITH_TIMEOUT(finished.has_value(), 10000);
+        QCOMPARE(*finished, false);
+        QCOMPARE(controller.statusMessage(), GitService::cancelledMessage());
+        QVERIFY(!controller.statusIsError());
+        QVERIFY(controller.errorLog().entries().isEmpty());
+        QVERIFY(!controller.transferProgress());
+        QVERIFY(progress.size() >= 2);
+        // Gone, or a zombie nobody reaps in this container.
+        const auto alive = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(), 5000);
+    }
+
     void errorsAreLoggedOnce() {
         RepoFixture repo;
         repo.commitFile("a.txt", "a\n", "first");

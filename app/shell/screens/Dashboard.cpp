@@ -100,6 +100,41 @@ void Dashboard::renderStatus() {
     placeStatus();
 }
 
+namespace {
+
+// "45% (450/1000) · 1.20 MiB · 600.00 KiB/s": numbers only, the same in every language; the
+// status line above already says what runs.
+QString progressSummary(const GitProgress& progress, const QLocale& locale) {
+    QStringList parts;
+    if (progress.percent >= 0) {
+        parts << QStringLiteral("%1% (%2/%3)")
+                     .arg(progress.percent)
+                     .arg(locale.toString(progress.done), locale.toString(progress.total));
+    } else if (progress.done > 0) {
+        parts << locale.toString(progress.done);
+    }
+    if (!progress.transferred.isEmpty())
+        parts << progress.transferred;
+    if (!progress.rate.isEmpty())
+        parts << progress.rate;
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace
+
+void Dashboard::renderProgress() {
+    if (!m_progressLabel || !m_cancelButton)
+        return;
+    const std::optional<GitProgress>& progress = m_controller.transferProgress();
+    const QString text = progress ? progressSummary(*progress, locale()) : QString();
+    const bool wasShown = !m_progressLabel->isHidden() || !m_cancelButton->isHidden();
+    m_progressLabel->setText(text);
+    m_progressLabel->setHidden(text.isEmpty());
+    m_cancelButton->setHidden(!m_controller.canCancel());
+    if (wasShown != (!m_progressLabel->isHidden() || !m_cancelButton->isHidden()))
+        placeStatus();
+}
+
 void Dashboard::placeStatus() {
     const int side = width() > 1050 ? 36 : 22;
     const int available = std::max(0, width() - 2 * side);
@@ -342,7 +377,26 @@ QWidget* Dashboard::statusLine() {
         m_announcedStatus = text;
         QTimer::singleShot(0, label, [label, text] { ui::announce(label, text); });
     }
-    layout->addWidget(label, 1);
+    if (m_controller.busy()) {
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(label);
+        m_progressLabel = ui::label(QString(), "muted");
+        m_progressLabel->setObjectName(QStringLiteral("status-progress"));
+        m_progressLabel->hide();
+        texts->addWidget(m_progressLabel);
+        layout->addLayout(texts, 1);
+        m_cancelButton = ui::button(
+            localize(QStringLiteral("cancel"), loc), [this] { m_controller.cancelOperation(); },
+            true, "text");
+        m_cancelButton->setObjectName(QStringLiteral("status-cancel"));
+        m_cancelButton->hide();
+        layout->addWidget(m_cancelButton, 0, Qt::AlignTop);
+        // Filled in without rebuilding: progress comes several times a second.
+        QTimer::singleShot(0, this, [this] { renderProgress(); });
+    } else {
+        layout->addWidget(label, 1);
+    }
     if (error && !m_controller.busy() && m_commands.errorLog) {
         auto* log =
             ui::button(toolbarCommandTitle(u"errorLog", loc), m_commands.errorLog, true, "text");

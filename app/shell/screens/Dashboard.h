@@ -2,6 +2,9 @@
 
 #include "shell/flows/ShellCommands.h"
 
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 class QBoxLayout;
@@ -25,6 +28,8 @@ public:
     void render();
     // Rebuilds only the status line.
     void renderStatus();
+    // Updates the running transfer's progress and its Cancel in the status line, in place.
+    void renderProgress();
     // Shows the controller's commit message when something other than typing replaced it.
     void syncCommitField();
     QLineEdit* commitField() const { return m_commitField; }
@@ -58,6 +63,8 @@ private:
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
     QString m_announcedStatus;
+    QPointer<QLabel> m_progressLabel;
+    QPointer<QPushButton> m_cancelButton;
 };
 
 } // namespace corvant

@@ -151,6 +151,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     connect(m_controller, &AppController::preferencesChanged, this, schedule(Everything));
     connect(m_controller, &AppController::commitTextChanged, m_dashboard,
             &Dashboard::syncCommitField);
+    connect(m_controller, &AppController::progressChanged, m_dashboard, &Dashboard::renderProgress);
     render();
 }
 

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QtConcurrent>
 
@@ -26,15 +29,55 @@ QString withoutExceptionPrefix(QString text) {
 
 } // namespace
 
+// Where a transfer's progress goes from the thread that runs git: the controller while it
+// lives. The lock keeps it from going away between the look and the post.
+struct AppController::ProgressSink {
+    QMutex mutex;
+    AppController* target = nullptr;
+
+    void post(const GitProgress& progress) {
+        QMutexLocker lock(&mutex);
+        if (target) {
+            AppController* controller = target;
+            QMetaObject::invokeMethod(
+                controller, [controller, progress] { controller->setProgress(progress); },
+                Qt::QueuedConnection);
+        }
+    }
+};
+
 AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pickers> pickers,
                              QObject* parent)
     : QObject(parent)
+    , m_progressSink(std::make_shared<ProgressSink>())
     , m_git(git ? std::move(git) : std::make_shared<GitService>())
     , m_pickers(pickers ? std::move(pickers) : std::make_unique<NativePickers>()) {
+    m_progressSink->target = this;
     applyLanguageFlags();
 }
 
-AppController::~AppController() = default;
+AppController::~AppController() {
+    QMutexLocker lock(&m_progressSink->mutex);
+    m_progressSink->target = nullptr;
+    if (m_transfer)
+        m_transfer->cancel();
+}
+
+void AppController::setProgress(const GitProgress& progress) {
+    // A record that arrives after its operation ended is dropped.
+    if (!m_busy || !m_transfer)
+        return;
+    m_progress = progress;
+    emit progressChanged();
+}
+
+void AppController::cancelOperation() {
+    if (!canCancel())
+        return;
+    m_cancelling = true;
+    m_transfer->cancel();
+    emit progressChanged();
+}
 
 // ---- State -------------------------------------------------------------------------------------
 
@@ -356,14 +399,29 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
     if (!m_snapshot || m_busy)
         return false;
     const QString repository = m_snapshot->path;
+    auto transfer = std::make_shared<GitTransfer>();
+    transfer->onProgress = [sink = m_progressSink](const GitProgress& record) {
+        sink->post(record);
+    };
+    m_transfer = transfer;
+    m_progress.reset();
+    m_cancelling = false;
     changeState([&] {
         m_busy = true;
         m_statusMessage = progress;
         m_statusIsError = false;
     });
     runInBackground<GitResult>(
-        this, [operation = std::move(operation), repository] { return operation(repository); },
+        this,
+        [operation = std::move(operation), repository, transfer] {
+            const TransferScope scope(*transfer);
+            return operation(repository);
+        },
         [this, success, done](Outcome<GitResult> outcome) {
+            m_transfer.reset();
+            m_progress.reset();
+            m_cancelling = false;
+            emit progressChanged();
             auto finish = [this, done](bool ok) {
                 changeState([&] { m_busy = false; });
                 if (done)
@@ -376,13 +434,16 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
             }
             const GitResult& result = *outcome.value;
             const bool ok = result.exitCode == 0;
+            // The user stopped it: said, but not an error to log.
+            const bool cancelled = result.exitCode == GitService::cancelledExitCode &&
+                                   result.message() == GitService::cancelledMessage();
             QString message = success;
             if (!ok) {
                 message = result.message();
                 if (message.isEmpty())
                     message = QStringLiteral("theCommandFailed");
             }
-            reloadCurrentRepository(!ok, message, [finish, ok] { finish(ok); });
+            reloadCurrentRepository(!ok && !cancelled, message, [finish, ok] { finish(ok); });
         });
     return true;
 }

@@ -3,6 +3,7 @@
 #include "git/DeletedBranchEvent.h"
 #include "git/GitResult.h"
 #include "git/GitSshCheck.h"
+#include "git/GitTransfer.h"
 #include "git/RepositorySnapshot.h"
 #include "shell/state/ErrorLog.h"
 #include "shell/state/SettingsFile.h"
@@ -102,6 +103,14 @@ public:
     bool runAction(const QString& progress, Operation operation,
                    const QString& success = QStringLiteral("done"),
                    std::function<void(bool)> done = {});
+    // The running operation's last transfer progress; nothing when none was reported.
+    const std::optional<GitProgress>& transferProgress() const { return m_progress; }
+    // Whether the running operation has begun a transfer (clone, fetch, pull, push) and can
+    // still be cancelled.
+    bool canCancel() const { return m_busy && m_transfer && m_progress && !m_cancelling; }
+    // Stops the running operation's transfer: git is asked to stop, later steps do not start,
+    // and the status line says the operation was cancelled.
+    void cancelOperation();
     // Runs git under the busy flag without touching the status line or the snapshot. While busy,
     // `done` gets at once a result with stderr "busy" and exit code 1.
     void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
@@ -143,6 +152,7 @@ signals:
     void repositoriesChanged(); // recent repositories, deleted-branch events
     void preferencesChanged();  // theme, language, tiling mode, start-up done
     void commitTextChanged();   // the commit message was replaced (not by typing)
+    void progressChanged();     // the running transfer's progress, or whether it can be cancelled
     void stateChanged();
 
 private:
@@ -156,6 +166,13 @@ private:
     SettingsData currentSettings() const;
     void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
 
+    void setProgress(const GitProgress& progress);
+
+    struct ProgressSink;
+    std::shared_ptr<ProgressSink> m_progressSink;
+    std::shared_ptr<GitTransfer> m_transfer; // the running operation's, while busy
+    std::optional<GitProgress> m_progress;
+    bool m_cancelling = false;
     std::shared_ptr<GitService> m_git;
     std::unique_ptr<Pickers> m_pickers;
     QString m_pathText;
