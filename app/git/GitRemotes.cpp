@@ -1,16 +1,9 @@
-// Push, forced push, pull and fetch.
+// Push, forced push and fetch; pull is in GitPull.cpp.
 
 #include "git/GitService.h"
 #include "git/GitTexts.h"
-#include "git/IncomingPaths.h"
 #include "git/OperationSupport.h"
 #include "git/RemoteSupport.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-
-#include <variant>
 
 namespace corvant {
 
@@ -100,72 +93,6 @@ GitResult GitService::push(const QString& repository) const {
 
 GitResult GitService::forcePushWithLease(const QString& repository) const {
     return pushCurrentBranch(*this, repository, true);
-}
-
-namespace {
-
-// The commits a pull merges: the entries of FETCH_HEAD that the fetch marked for merging (the
-// current branch's upstream); a failure when the file cannot be read.
-std::variant<QStringList, GitResult> headsToMerge(const GitService& service,
-                                                  const QString& repository) {
-    const GitResult located = detail::readGit(
-        service, repository,
-        {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("FETCH_HEAD")});
-    if (!located.ok())
-        return located;
-    // Relative to the folder git ran in.
-    QFile file(QDir(repository).absoluteFilePath(located.stdOut.trimmed()));
-    if (!file.open(QIODevice::ReadOnly))
-        return GitResult::failure(1, file.fileName() + QStringLiteral(": ") + file.errorString());
-    // "<hash> TAB <empty or not-for-merge> TAB <description>"
-    static const QRegularExpression line(
-        QRegularExpression::anchoredPattern(QStringLiteral("([0-9a-f]{40}|[0-9a-f]{64})\t\t.*")));
-    QStringList heads;
-    for (const QByteArray& bytes : file.readAll().split('\n')) {
-        const QRegularExpressionMatch match = line.match(QString::fromUtf8(bytes));
-        if (match.hasMatch())
-            heads << match.captured(1);
-    }
-    return heads;
-}
-
-GitResult joined(const GitResult& first, GitResult second) {
-    second.stdOut.prepend(first.stdOut);
-    second.stdErr.prepend(first.stdErr);
-    return second;
-}
-
-} // namespace
-
-// git pull --ff-only, taken apart so that the incoming commits are checked for ignored files
-// between the fetch and the fast-forward.
-GitResult GitService::pull(const QString& repository) const {
-    const GitResult fetched = git(repository, {QStringLiteral("fetch")});
-    if (!fetched.ok())
-        return detail::redactedResult(fetched);
-    const auto found = headsToMerge(*this, repository);
-    if (const GitResult* failure = std::get_if<GitResult>(&found))
-        return *failure;
-    const QStringList& heads = std::get<QStringList>(found);
-    if (heads.isEmpty()) {
-        // The fetch marked nothing for merging (no upstream, detached HEAD), so git pull merges
-        // nothing either; it says why.
-        return detail::redactedResult(
-            git(repository, {QStringLiteral("pull"), QStringLiteral("--ff-only")}));
-    }
-    for (const QString& head : heads) {
-        const detail::WrittenPaths written =
-            detail::pathsWrittenByMerge(*this, repository, head, true);
-        if (written.failure)
-            return detail::redactedResult(*written.failure);
-        if (auto refusal = protectIgnored(repository, written.paths))
-            return *refusal;
-    }
-    const GitResult merged =
-        git(repository, QStringList{QStringLiteral("merge"), QStringLiteral("--ff-only"),
-                                    QStringLiteral("--no-overwrite-ignore")} +
-                            heads);
-    return detail::redactedResult(joined(fetched, merged));
 }
 
 GitResult GitService::fetch(const QString& repository) const {

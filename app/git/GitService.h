@@ -11,6 +11,7 @@
 #include "git/GitSshCheck.h"
 #include "git/GitStashRecords.h"
 #include "git/LineChoice.h"
+#include "git/PullOptions.h"
 #include "git/RepositorySnapshot.h"
 #include "git/RepositoryTemplates.h"
 
@@ -206,6 +207,13 @@ public:
     // Ends the revert in progress without a commit, keeping HEAD (git revert --skip).
     GitResult skipRevert(const QString& repository) const;
     GitResult abortRevert(const QString& repository) const;
+    // The rebase, `am` or cherry-pick git stopped in the middle of, if any. Throws GitError.
+    std::optional<SequenceState> sequenceState(const QString& repository) const;
+    // Goes on with it (once no conflict is left; without an editor, keeping git's message),
+    // skips its current step, or abandons it and returns to where it started.
+    GitResult continueSequence(const QString& repository) const;
+    GitResult skipSequence(const QString& repository) const;
+    GitResult abortSequence(const QString& repository) const;
     // Moves the current branch back to a commit of its own history; needs a clean tree.
     GitResult rollbackToCommit(const QString& repository, const QString& revision) const;
     // An annotated tag on HEAD.
@@ -236,9 +244,16 @@ public:
     // What a forced push of the current branch would remove from its upstream, and whether the
     // branch was rewritten here. Throws GitError.
     GitForcePushCheck checkForcePush(const QString& repository) const;
-    // Fast-forward only; refused after the fetch when a file it writes is ignored and present
-    // locally.
+    // Fetches the current branch's upstream and brings it in: a fast-forward when the branch is
+    // only behind, else a merge or a rebase as `options` say. Refused while an operation is
+    // unfinished or conflicts remain; when local changes to tracked files are in the way of a
+    // merge or rebase (unless `options.autostash`); and, after the fetch, when a file it writes
+    // is ignored and present locally.
+    GitResult pull(const QString& repository, const PullOptions& options) const;
+    // With the method the configuration asks for and no autostash.
     GitResult pull(const QString& repository) const;
+    // Rebase when branch.<current>.rebase, else pull.rebase, is true, merges or interactive.
+    PullMethod configuredPullMethod(const QString& repository) const;
     GitResult fetch(const QString& repository) const; // every remote, pruned
     // Clones into cloneTargetPath(url, parent). A URL with credentials is refused (exit code 2)
     // before git runs.

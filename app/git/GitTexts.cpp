@@ -77,6 +77,19 @@ const QHash<QString, QString>& texts() {
          QStringLiteral("Папку или вложенный репозиторий здесь отменить нельзя.")},
         {QLatin1String(textKey::amendNeedsCommit),
          QStringLiteral("Исправлять нечего: коммитов ещё нет.")},
+        // Pull and stopped sequences.
+        {QLatin1String(textKey::pullNeedsCleanTree),
+         QStringLiteral("Pull отменён: ветка разошлась с удалённой, а в рабочей папке есть "
+                        "незакоммиченные изменения. Сделайте коммит, сохраните их в stash или "
+                        "включите «Временно убрать локальные изменения».")},
+        {QLatin1String(textKey::pullRebaseNeedsOneBranch),
+         QStringLiteral("Rebase возможен только на одну ветку, а fetch отметил для слияния "
+                        "несколько. Выберите слияние.")},
+        {QLatin1String(textKey::pullStoppedOnConflicts),
+         QStringLiteral("Pull остановился на конфликтах. Разрешите их и продолжите операцию или "
+                        "отмените её.")},
+        {QLatin1String(textKey::noSequenceInProgress),
+         QStringLiteral("Нет незавершённого rebase, am или cherry-pick.")},
     };
     return table;
 }

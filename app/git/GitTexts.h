@@ -45,6 +45,12 @@ inline constexpr char amendNeedsCommit[] = "amendNeedsCommit";
 inline constexpr char discardCopyFailed[] = "discardCopyFailed";
 inline constexpr char undoFileChanged[] = "undoFileChanged";
 inline constexpr char undoCopyMissing[] = "undoCopyMissing";
+
+// Pull and stopped sequences.
+inline constexpr char pullNeedsCleanTree[] = "pullNeedsCleanTree";
+inline constexpr char pullRebaseNeedsOneBranch[] = "pullRebaseNeedsOneBranch";
+inline constexpr char pullStoppedOnConflicts[] = "pullStoppedOnConflicts";
+inline constexpr char noSequenceInProgress[] = "noSequenceInProgress";
 } // namespace textKey
 
 // The Russian text of a key; the key itself when the engine has no text for it.

@@ -122,4 +122,23 @@ WrittenPaths pathsWrittenByMerge(const GitService& service, const QString& repos
     return changedSinceMergeBases(service, repository, theirs);
 }
 
+WrittenPaths pathsWrittenByRebase(const GitService& service, const QString& repository,
+                                  const QString& theirs) {
+    if (!service.hasHead(repository))
+        return treePaths(service, repository, theirs);
+    WrittenPaths written = changedPaths(service, repository, QStringLiteral("HEAD"), theirs);
+    if (written.failure)
+        return written;
+    // A path a local commit adds and a later one removes is written on the way too.
+    const WrittenPaths local = fromRun(
+        readGit(service, repository,
+                {QStringLiteral("log"), QStringLiteral("--no-renames"),
+                 QStringLiteral("--name-only"), QStringLiteral("-z"), QStringLiteral("--format="),
+                 theirs + QStringLiteral("..HEAD"), QStringLiteral("--")}));
+    if (local.failure)
+        return local;
+    written.paths += local.paths;
+    return written;
+}
+
 } // namespace corvant::detail

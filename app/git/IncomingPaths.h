@@ -33,6 +33,11 @@ WrittenPaths pathsWrittenBySwitch(const GitService& service, const QString& repo
 WrittenPaths pathsWrittenByMerge(const GitService& service, const QString& repository,
                                  const QString& theirs, bool fastForwardOnly);
 
+// What rebasing HEAD onto `theirs` (a full hash) writes: the switch to `theirs`, then every
+// path a local commit changes as it is applied again.
+WrittenPaths pathsWrittenByRebase(const GitService& service, const QString& repository,
+                                  const QString& theirs);
+
 // The full hash of a commit, or nothing when `revision` names none.
 std::optional<QString> resolveCommit(const GitService& service, const QString& repository,
                                      const QString& revision);

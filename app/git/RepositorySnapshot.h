@@ -1,5 +1,7 @@
 #pragma once
 
+#include "git/SequenceState.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -78,6 +80,7 @@ struct RepositorySnapshot {
     bool clean = true;
     bool mergeInProgress = false;
     bool revertInProgress = false;
+    std::optional<SequenceState> sequence; // a stopped rebase, `am` or cherry-pick
 
     bool hasConflicts() const;
 
@@ -101,7 +104,7 @@ struct SnapshotTiming {
     double parallelMs = 0;   // the seven runs started together, wall time
     double runMs[7] = {};    // each of the seven, in their order
     double parseMs = 0;      // every parser together
-    double sequentialMs = 0; // symbolic-ref and the two --verify runs
+    double sequentialMs = 0; // symbolic-ref, the two --verify runs and the sequence state
     double totalMs = 0;
 };
 

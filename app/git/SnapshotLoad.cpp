@@ -204,12 +204,14 @@ RepositorySnapshot GitService::load(const QString& requested,
                                 QStringLiteral("REVERT_HEAD")},
                                read)
                                .ok();
+    std::optional<SequenceState> sequence = sequenceState(path);
     spent.sequentialMs = millisecondsOf(step);
 
     RepositorySnapshot snapshot = parsing.get();
     snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
     snapshot.mergeInProgress = merging;
     snapshot.revertInProgress = reverting;
+    snapshot.sequence = std::move(sequence);
     spent.totalMs = millisecondsOf(total);
     if (timing)
         *timing = spent;

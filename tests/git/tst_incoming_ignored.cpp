@@ -1,5 +1,6 @@
-// Merge, fast-forward, switch and pull on real repositories: a local file that git ignores is
-// never written over by the commits coming in, whichever rule makes git ignore it.
+// Merge, fast-forward, switch and pull (fast-forward, merge, rebase) on real repositories: a local
+// file that git ignores is never written over by the commits coming in, whichever rule makes git
+// ignore it.
 
 #include "git/GitService.h"
 #include "support/RepoFixture.h"
@@ -19,7 +20,12 @@ namespace {
 const QString kRefusal =
     QStringLiteral("Операция отменена: локальный игнорируемый файл может быть перезаписан: ");
 
-enum class Operation { Merge, FastForward, Switch, Pull };
+enum class Operation { Merge, FastForward, Switch, Pull, PullMerge, PullRebase };
+
+bool isPull(Operation operation) {
+    return operation == Operation::Pull || operation == Operation::PullMerge ||
+           operation == Operation::PullRebase;
+}
 
 // Makes git ignore the local file: `committed` files go into the first commit (so they travel
 // with a clone), `local` sets up the repository the operation runs in.
@@ -59,6 +65,7 @@ private:
 
     // The repository the operation runs in, on main, with a branch "feature" (or, for a pull,
     // an upstream) that brings `incoming`; the rule is set up and `local` written afterwards.
+    // A pull that merges or rebases has a local commit of its own as well.
     struct Scene {
         std::unique_ptr<RepoFixture> bare;
         std::unique_ptr<RepoFixture> upstream;
@@ -68,7 +75,7 @@ private:
     static void build(Scene& scene, Operation operation, const IgnoreRule& rule,
                       const QString& incoming, const QString& local) {
         RepoFixture& repo = scene.repo;
-        if (operation == Operation::Pull) {
+        if (isPull(operation)) {
             scene.bare = std::make_unique<RepoFixture>(false);
             scene.bare->git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
                              QStringLiteral("--initial-branch=main")});
@@ -83,6 +90,8 @@ private:
             commitIncoming(*scene.upstream, incoming);
             scene.upstream->git({QStringLiteral("push"), QStringLiteral("-q"),
                                  QStringLiteral("origin"), QStringLiteral("main")});
+            if (operation != Operation::Pull)
+                repo.commitFile(QStringLiteral("local.txt"), "local\n", QStringLiteral("local"));
         } else {
             repo.git({QStringLiteral("init"), QStringLiteral("-q"),
                       QStringLiteral("--initial-branch=main")});
@@ -96,7 +105,7 @@ private:
         }
         rule.local(repo);
         repo.write(local, "precious local data\n");
-        if (operation == Operation::Pull) {
+        if (isPull(operation)) {
             // Fetched ahead, so that the comparison of states sees only what the pull changes.
             repo.git({QStringLiteral("fetch"), QStringLiteral("-q")});
         }
@@ -111,6 +120,10 @@ private:
             return m_git.checkout(repo.path(), QStringLiteral("feature"));
         case Operation::Pull:
             return m_git.pull(repo.path());
+        case Operation::PullMerge:
+            return m_git.pull(repo.path(), {PullMethod::Merge, false});
+        case Operation::PullRebase:
+            return m_git.pull(repo.path(), {PullMethod::Rebase, false});
         }
         return {};
     }
@@ -195,7 +208,9 @@ private slots:
         for (auto [operation, label] :
              {std::pair{Operation::Merge, "merge"},
               std::pair{Operation::FastForward, "fast-forward"},
-              std::pair{Operation::Switch, "switch"}, std::pair{Operation::Pull, "pull"}}) {
+              std::pair{Operation::Switch, "switch"}, std::pair{Operation::Pull, "pull"},
+              std::pair{Operation::PullMerge, "pull, merge"},
+              std::pair{Operation::PullRebase, "pull, rebase"}}) {
             for (const Case& c : cases) {
                 QTest::addRow("%s, %s", label, c.name)
                     << operation << c.rule << c.incoming << c.local << c.named;

@@ -267,7 +267,8 @@ private slots:
         QCOMPARE(check.droppedCount, dropped.size());
     }
 
-    void pullIsFastForwardOnly() {
+    // Behind only: a fast-forward. Diverged, with nothing configured: a merge of both sides.
+    void pullFastForwardsOrMerges() {
         auto origin = bareRepository();
         RepoFixture repo;
         repo.commitFile("a.txt", "a\n", "first");
@@ -287,12 +288,11 @@ private slots:
         other.git({"push", "-q", "origin", "main"});
         const QString ours = repo.commitFile("d.txt", "d\n", "ours");
         const GitResult diverged = m_service.pull(repo.path());
-        QVERIFY(!diverged.ok());
-        QVERIFY(!diverged.message().isEmpty());
-        QCOMPARE(repo.head(), ours); // no merge commit
+        QVERIFY2(diverged.ok(), qPrintable(diverged.message()));
+        QCOMPARE(repo.git({"rev-list", "--parents", "-n", "1", "HEAD"}).trimmed(),
+                 repo.head() + " " + ours + " " + again);
         QVERIFY(!QFile::exists(repo.filePath(".git/MERGE_HEAD")));
-        QVERIFY(!QFile::exists(repo.filePath("c.txt")));
-        QVERIFY(!again.isEmpty());
+        QCOMPARE(repo.read("c.txt"), QByteArray("c\n"));
     }
 
     // Git refuses such a name in `git remote add`, but a hand-edited config can hold one.

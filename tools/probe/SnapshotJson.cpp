@@ -12,6 +12,17 @@ QJsonValue optionalText(const std::optional<QString>& text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
 
+// A stopped rebase, am or cherry-pick: kind, step and total (0 when git keeps no count), and the
+// branch being rebased; null when there is none.
+QJsonValue sequenceToJson(const std::optional<SequenceState>& sequence) {
+    if (!sequence)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("kind"), sequenceKindName(sequence->kind)},
+                       {QStringLiteral("step"), sequence->step},
+                       {QStringLiteral("total"), sequence->total},
+                       {QStringLiteral("branch"), sequence->branch}};
+}
+
 } // namespace
 
 QJsonValue dateToJson(const std::optional<QDateTime>& date) {
@@ -78,6 +89,7 @@ QJsonObject snapshotToJson(const RepositorySnapshot& snapshot) {
             {QStringLiteral("clean"), snapshot.clean},
             {QStringLiteral("mergeInProgress"), snapshot.mergeInProgress},
             {QStringLiteral("revertInProgress"), snapshot.revertInProgress},
+            {QStringLiteral("sequence"), sequenceToJson(snapshot.sequence)},
             {QStringLiteral("hasConflicts"), snapshot.hasConflicts()}};
 }
 

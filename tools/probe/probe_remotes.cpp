@@ -72,6 +72,28 @@ Command repositoryCommand(const char* name, const char* summary,
             }};
 }
 
+QJsonObject pullCommand(GitService& service, QStringList args) {
+    takeTimeout(service, args);
+    const bool rebase = takeFlag(args, QStringLiteral("--rebase"));
+    const bool merge = takeFlag(args, QStringLiteral("--merge"));
+    const bool autostash = takeFlag(args, QStringLiteral("--autostash"));
+    if (rebase && merge)
+        throw UsageError{QStringLiteral("--rebase and --merge exclude each other")};
+    return transfer(args, [&] {
+        const QString folder = oneFolder(args);
+        PullOptions options;
+        options.method = rebase  ? PullMethod::Rebase
+                         : merge ? PullMethod::Merge
+                                 : service.configuredPullMethod(folder);
+        options.autostash = autostash;
+        QJsonObject json = resultToJson(service.pull(folder, options));
+        json.insert(QStringLiteral("method"), options.method == PullMethod::Rebase
+                                                  ? QStringLiteral("rebase")
+                                                  : QStringLiteral("merge"));
+        return json;
+    });
+}
+
 // The URL is never echoed: it may carry credentials.
 QJsonObject cloneCommand(GitService& service, QStringList args) {
     takeTimeout(service, args);
@@ -128,6 +150,13 @@ const bool registered = [] {
                      QStringLiteral("whether the current branch was rewritten, and the upstream "
                                     "commits a forced push would remove"),
                      forcePushCheckCommand});
+    registerCommand({QStringLiteral("pull"),
+                     QStringLiteral("[--timeout-ms N] [--progress] [--rebase | --merge] "
+                                    "[--autostash] <folder>"),
+                     QStringLiteral("fetches the upstream and fast-forwards, or merges or rebases "
+                                    "(default: pull.rebase); --autostash puts local changes "
+                                    "aside meanwhile"),
+                     pullCommand});
     registerCommand(
         repositoryCommand("fetch", "fetches every remote and prunes", &GitService::fetch));
     registerCommand({QStringLiteral("clone"),

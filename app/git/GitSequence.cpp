@@ -1,0 +1,128 @@
+// A stopped rebase, `git am` or cherry-pick: what git keeps about it, and going on with it,
+// skipping its step or abandoning it.
+
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "git/GitTexts.h"
+#include "git/OperationSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <variant>
+
+namespace corvant {
+
+namespace {
+
+// The bytes of a file, empty when it is missing or unreadable; git's lists are small.
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(4 * 1024 * 1024);
+}
+
+using Read = std::variant<std::optional<SequenceState>, GitResult>;
+
+Read readSequence(const GitService& service, const QString& repository) {
+    // One run for the four places; each line is relative to the folder git ran in, or absolute.
+    const GitResult located = detail::readGit(
+        service, repository,
+        {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("rebase-merge"),
+         QStringLiteral("--git-path"), QStringLiteral("rebase-apply"), QStringLiteral("--git-path"),
+         QStringLiteral("sequencer"), QStringLiteral("--git-path"),
+         QStringLiteral("CHERRY_PICK_HEAD")});
+    if (!located.ok())
+        return located;
+    const QStringList lines = located.stdOut.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() != 4)
+        return GitResult::failure(1, located.stdOut);
+    const QDir base(repository);
+    const QString merge = base.absoluteFilePath(lines.at(0));
+    const QString apply = base.absoluteFilePath(lines.at(1));
+    const QString sequencer = base.absoluteFilePath(lines.at(2));
+    const auto in = [](const QString& folder, const char* name) {
+        return contentOf(folder + u'/' + QLatin1String(name));
+    };
+
+    SequenceFiles files;
+    files.rebaseMerge = QFileInfo(merge).isDir();
+    if (files.rebaseMerge) {
+        files.msgnum = in(merge, "msgnum");
+        files.end = in(merge, "end");
+        files.headName = in(merge, "head-name");
+        files.done = in(merge, "done");
+        files.todo = in(merge, "git-rebase-todo");
+    }
+    files.rebaseApply = QFileInfo(apply).isDir();
+    if (files.rebaseApply) {
+        files.applying = QFileInfo::exists(apply + QStringLiteral("/applying"));
+        files.next = in(apply, "next");
+        files.last = in(apply, "last");
+        files.applyHeadName = in(apply, "head-name");
+    }
+    files.cherryPickHead = QFileInfo::exists(base.absoluteFilePath(lines.at(3)));
+    if (QFileInfo(sequencer).isDir())
+        files.sequencerTodo = in(sequencer, "todo");
+    return parse::sequenceState(files);
+}
+
+// The git command that goes on with, skips or abandons the stopped sequence: `action` is
+// "--continue", "--skip" or "--abort".
+GitResult runOnSequence(const GitService& service, const QString& repository,
+                        const QString& action) {
+    const Read read = readSequence(service, repository);
+    if (const GitResult* failure = std::get_if<GitResult>(&read))
+        return *failure;
+    const std::optional<SequenceState>& state = std::get<std::optional<SequenceState>>(read);
+    if (!state)
+        return GitService::operationFailure(QLatin1String(textKey::noSequenceInProgress));
+    if (action == QLatin1String("--continue")) {
+        const GitResult unmerged = detail::readGit(
+            service, repository,
+            {QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z")});
+        if (!unmerged.ok())
+            return unmerged;
+        if (!unmerged.stdOut.isEmpty())
+            return GitService::operationFailure(QLatin1String(textKey::resolveConflictsFirst));
+    }
+    QString command;
+    switch (state->kind) {
+    case SequenceState::Kind::Rebase:
+        command = QStringLiteral("rebase");
+        break;
+    case SequenceState::Kind::Am:
+        command = QStringLiteral("am");
+        break;
+    case SequenceState::Kind::CherryPick:
+        command = QStringLiteral("cherry-pick");
+        break;
+    }
+    // Continuing commits with the message git prepared; no editor can open.
+    return detail::gitWithoutEditor(service, repository, {command, action});
+}
+
+} // namespace
+
+std::optional<SequenceState> GitService::sequenceState(const QString& repository) const {
+    const Read read = readSequence(*this, repository);
+    if (const GitResult* failure = std::get_if<GitResult>(&read))
+        throw GitError(failure->message());
+    return std::get<std::optional<SequenceState>>(read);
+}
+
+GitResult GitService::continueSequence(const QString& repository) const {
+    return runOnSequence(*this, repository, QStringLiteral("--continue"));
+}
+
+GitResult GitService::skipSequence(const QString& repository) const {
+    return runOnSequence(*this, repository, QStringLiteral("--skip"));
+}
+
+GitResult GitService::abortSequence(const QString& repository) const {
+    return runOnSequence(*this, repository, QStringLiteral("--abort"));
+}
+
+} // namespace corvant
