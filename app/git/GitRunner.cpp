@@ -255,6 +255,10 @@ GitResult GitService::runWith(const QString& workingDirectory, const QStringList
     QProcessEnvironment env = environment;
     for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it)
         env.insert(it.key(), it.value());
+    if (const GitTransfer* transfer = TransferScope::current()) {
+        for (auto it = transfer->environment.cbegin(); it != transfer->environment.cend(); ++it)
+            env.insert(it.key(), it.value());
+    }
     env.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     if (!options.optionalLocks)
         env.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));

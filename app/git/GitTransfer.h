@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -40,6 +41,8 @@ qsizetype transferProgressPosition(const QStringList& args);
 class GitTransfer {
 public:
     std::function<void(const GitProgress&)> onProgress;
+    // Laid over the environment of every run in scope (how git and ssh ask for a password).
+    QMap<QString, QString> environment;
 
     void cancel() { m_cancelled.store(true); }
     bool cancelled() const { return m_cancelled.load(); }

@@ -2,12 +2,18 @@
 
 #include "git/GitService.h"
 #include "git/GitTransfer.h"
+#include "shell/state/AskpassServer.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 namespace corvant::probe {
 
@@ -39,6 +45,15 @@ QJsonObject progressToJson(const GitProgress& progress) {
 template <typename Run>
 QJsonObject transfer(QStringList& args, Run run) {
     GitTransfer transfer;
+    // Tests only: every prompt of git or ssh gets this answer through the password bridge.
+    const qsizetype answerAt = args.indexOf(QStringLiteral("--askpass-answer"));
+    std::optional<QString> answer;
+    if (answerAt >= 0) {
+        if (answerAt + 1 >= args.size())
+            throw UsageError{QStringLiteral("--askpass-answer needs a text")};
+        answer = args.at(answerAt + 1);
+        args.remove(answerAt, 2);
+    }
     if (takeFlag(args, QStringLiteral("--progress"))) {
         transfer.onProgress = [](const GitProgress& progress) {
             const QByteArray line =
@@ -49,8 +64,39 @@ QJsonObject transfer(QStringList& args, Run run) {
             std::fflush(stdout);
         };
     }
-    const TransferScope scope(transfer);
-    return run();
+    if (!answer) {
+        const TransferScope scope(transfer);
+        return run();
+    }
+    QString helper = AskpassServer::helperBesideProgram();
+    if (helper.isEmpty())
+        helper = qEnvironmentVariable("CORVANT_ASKPASS");
+    AskpassServer server(helper,
+                         [&answer](const QString&, AskpassServer::Reply reply) { reply(*answer); });
+    QString error;
+    if (helper.isEmpty() || !server.start(&error))
+        throw UsageError{QStringLiteral("the password bridge cannot start: ") +
+                         (helper.isEmpty() ? QStringLiteral("no corvant-askpass") : error)};
+    transfer.environment = server.environmentForRun();
+    // The bridge answers on this thread while git runs on another.
+    QJsonObject result;
+    std::exception_ptr failure;
+    std::atomic_bool finished = false;
+    std::thread worker([&] {
+        try {
+            const TransferScope scope(transfer);
+            result = run();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+    });
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
 
 QString oneFolder(QStringList& args) {
@@ -62,7 +108,8 @@ QString oneFolder(QStringList& args) {
 // A command that takes one repository folder and returns the GitResult of `operation`.
 Command repositoryCommand(const char* name, const char* summary,
                           GitResult (GitService::*operation)(const QString&) const) {
-    return {QLatin1String(name), QStringLiteral("[--timeout-ms N] [--progress] <folder>"),
+    return {QLatin1String(name),
+            QStringLiteral("[--timeout-ms N] [--progress] [--askpass-answer TEXT] <folder>"),
             QLatin1String(summary), [operation](GitService& service, QStringList args) {
                 takeTimeout(service, args);
                 return transfer(args, [&] {
@@ -159,9 +206,10 @@ const bool registered = [] {
                      pullCommand});
     registerCommand(
         repositoryCommand("fetch", "fetches every remote and prunes", &GitService::fetch));
-    registerCommand({QStringLiteral("clone"),
-                     QStringLiteral("[--timeout-ms N] [--progress] <url> <parent>"),
-                     QStringLiteral("clones into the folder clone-target names"), cloneCommand});
+    registerCommand(
+        {QStringLiteral("clone"),
+         QStringLiteral("[--timeout-ms N] [--progress] [--askpass-answer TEXT] <url> <parent>"),
+         QStringLiteral("clones into the folder clone-target names"), cloneCommand});
     registerCommand({QStringLiteral("clone-target"), QStringLiteral("<url> <parent>"),
                      QStringLiteral("prints the folder a clone would go to"), cloneTargetCommand});
     registerCommand({QStringLiteral("ssh-check"), QStringLiteral("[--timeout-ms N] <folder>"),

@@ -5,6 +5,7 @@
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/CreateTagDialog.h"
+#include "shell/flows/CredentialDialog.h"
 #include "shell/flows/MergeDialog.h"
 #include "shell/flows/NewBranchDialog.h"
 #include "shell/flows/PaletteEntries.h"
@@ -290,6 +291,11 @@ QList<Scene> build() {
          }},
         {QStringLiteral("new-branch"),
          [](Stage&) { return Made(std::make_unique<NewBranchDialog>()); }},
+        {QStringLiteral("credential"),
+         [](Stage&) {
+             return Made(std::make_unique<CredentialDialog>(
+                 QStringLiteral("Password for 'https://alice@example.com': ")));
+         }},
         {QStringLiteral("create-tag"),
          [](Stage& s) { return Made(std::make_unique<CreateTagDialog>(s.snapshot().branch)); }},
         {QStringLiteral("publish-tag"),

@@ -3,6 +3,7 @@
 #include "platform/Display.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/ConflictFlow.h"
+#include "shell/flows/CredentialDialog.h"
 #include "shell/flows/PaletteEntries.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/DrawerScrim.h"
@@ -164,6 +165,7 @@ bool MainWindow::isCompact(int width, double textScale) {
 void MainWindow::buildCommands() {
     m_commands = flows::bindCommands(*m_controller, this);
     flows::bindConflictResolver(*m_controller, this);
+    flows::bindCredentialPrompt(*m_controller, this);
     // What only the window can do.
     m_commands.focusCommitMessage = [this] {
         renderNow();

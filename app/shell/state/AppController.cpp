@@ -53,6 +53,15 @@ AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pi
     , m_git(git ? std::move(git) : std::make_shared<GitService>())
     , m_pickers(pickers ? std::move(pickers) : std::make_unique<NativePickers>()) {
     m_progressSink->target = this;
+    if (const QString helper = AskpassServer::helperBesideProgram(); !helper.isEmpty()) {
+        m_askpass = std::make_unique<AskpassServer>(
+            helper, [this](const QString& prompt, AskpassServer::Reply reply) {
+                if (askCredential)
+                    askCredential(prompt, std::move(reply));
+                else
+                    reply(std::nullopt);
+            });
+    }
     applyLanguageFlags();
 }
 
@@ -403,6 +412,12 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
     transfer->onProgress = [sink = m_progressSink](const GitProgress& record) {
         sink->post(record);
     };
+    // git and ssh ask for passwords through the bridge, with a token of this run's own.
+    QString token;
+    if (m_askpass && m_askpass->start()) {
+        transfer->environment = m_askpass->environmentForRun();
+        token = transfer->environment.value(AskpassServer::tokenVariable());
+    }
     m_transfer = transfer;
     m_progress.reset();
     m_cancelling = false;
@@ -417,7 +432,9 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
             const TransferScope scope(*transfer);
             return operation(repository);
         },
-        [this, success, done](Outcome<GitResult> outcome) {
+        [this, success, done, token](Outcome<GitResult> outcome) {
+            if (m_askpass && !token.isEmpty())
+                m_askpass->revoke(token);
             m_transfer.reset();
             m_progress.reset();
             m_cancelling = false;

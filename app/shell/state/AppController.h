@@ -5,6 +5,7 @@
 #include "git/GitSshCheck.h"
 #include "git/GitTransfer.h"
 #include "git/RepositorySnapshot.h"
+#include "shell/state/AskpassServer.h"
 #include "shell/state/ErrorLog.h"
 #include "shell/state/SettingsFile.h"
 #include "shell/state/SettingsWriter.h"
@@ -111,6 +112,9 @@ public:
     // Stops the running operation's transfer: git is asked to stop, later steps do not start,
     // and the status line says the operation was cancelled.
     void cancelOperation();
+    // Asks the user for what git or ssh prompts for (a user name, password, passphrase) while
+    // an action runs; set by the view layer. Unset, every prompt is cancelled.
+    AskpassServer::Asker askCredential;
     // Runs git under the busy flag without touching the status line or the snapshot. While busy,
     // `done` gets at once a result with stderr "busy" and exit code 1.
     void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
@@ -168,6 +172,7 @@ private:
 
     void setProgress(const GitProgress& progress);
 
+    std::unique_ptr<AskpassServer> m_askpass;
     struct ProgressSink;
     std::shared_ptr<ProgressSink> m_progressSink;
     std::shared_ptr<GitTransfer> m_transfer; // the running operation's, while busy
