@@ -69,6 +69,14 @@ Read readSequence(const GitService& service, const QString& repository) {
     return parse::sequenceState(files);
 }
 
+// Conflicts are left in the index; a listing that fails counts as none, and git decides.
+bool hasUnmerged(const GitService& service, const QString& repository) {
+    const GitResult unmerged = detail::readGit(
+        service, repository,
+        {QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z")});
+    return unmerged.ok() && !unmerged.stdOut.isEmpty();
+}
+
 // The git command that goes on with, skips or abandons the stopped sequence: `action` is
 // "--continue", "--skip" or "--abort".
 GitResult runOnSequence(const GitService& service, const QString& repository,
@@ -79,15 +87,8 @@ GitResult runOnSequence(const GitService& service, const QString& repository,
     const std::optional<SequenceState>& state = std::get<std::optional<SequenceState>>(read);
     if (!state)
         return GitService::operationFailure(QLatin1String(textKey::noSequenceInProgress));
-    if (action == QLatin1String("--continue")) {
-        const GitResult unmerged = detail::readGit(
-            service, repository,
-            {QStringLiteral("ls-files"), QStringLiteral("--unmerged"), QStringLiteral("-z")});
-        if (!unmerged.ok())
-            return unmerged;
-        if (!unmerged.stdOut.isEmpty())
-            return GitService::operationFailure(QLatin1String(textKey::resolveConflictsFirst));
-    }
+    if (action == QLatin1String("--continue") && hasUnmerged(service, repository))
+        return GitService::operationFailure(QLatin1String(textKey::resolveConflictsFirst));
     QString command;
     switch (state->kind) {
     case SequenceState::Kind::Rebase:
@@ -101,7 +102,14 @@ GitResult runOnSequence(const GitService& service, const QString& repository,
         break;
     }
     // Continuing commits with the message git prepared; no editor can open.
-    return detail::gitWithoutEditor(service, repository, {command, action});
+    GitResult result = detail::gitWithoutEditor(service, repository, {command, action});
+    if (!result.ok() && action != QLatin1String("--abort") && hasUnmerged(service, repository)) {
+        // A later step conflicts: git's hints name its own commands, the message says what to do
+        // here, and git's output stays with the result.
+        result.stdOut += result.stdErr;
+        result.stdErr = engineText(QLatin1String(textKey::sequenceStoppedOnConflicts));
+    }
+    return result;
 }
 
 } // namespace

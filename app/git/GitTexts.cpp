@@ -90,6 +90,8 @@ const QHash<QString, QString>& texts() {
                         "отмените её.")},
         {QLatin1String(textKey::noSequenceInProgress),
          QStringLiteral("Нет незавершённого rebase, am или cherry-pick.")},
+        {QLatin1String(textKey::sequenceStoppedOnConflicts),
+         QStringLiteral("Операция снова остановилась на конфликтах. Разрешите их и продолжите.")},
     };
     return table;
 }

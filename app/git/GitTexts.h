@@ -51,6 +51,7 @@ inline constexpr char pullNeedsCleanTree[] = "pullNeedsCleanTree";
 inline constexpr char pullRebaseNeedsOneBranch[] = "pullRebaseNeedsOneBranch";
 inline constexpr char pullStoppedOnConflicts[] = "pullStoppedOnConflicts";
 inline constexpr char noSequenceInProgress[] = "noSequenceInProgress";
+inline constexpr char sequenceStoppedOnConflicts[] = "sequenceStoppedOnConflicts";
 } // namespace textKey
 
 // The Russian text of a key; the key itself when the engine has no text for it.

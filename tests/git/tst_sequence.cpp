@@ -219,6 +219,44 @@ private slots:
         QCOMPARE(repo.git({"rev-parse", "HEAD~1"}).trimmed(), scene.upstream);
     }
 
+    // Going on from the first conflict runs into the second: the result says so, and the snapshot
+    // shows the next step.
+    void stopsAgainOnTheNextConflict_data() {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("continued") << false;
+        QTest::newRow("skipped") << true;
+    }
+    void stopsAgainOnTheNextConflict() {
+        QFETCH(bool, skip);
+        RepoFixture repo;
+        repo.write("a.txt", "base\n");
+        repo.commitFile("c.txt", "base\n", "base");
+        repo.git({"switch", "-q", "-c", "upstream"});
+        repo.write("a.txt", "theirs\n");
+        repo.commitFile("c.txt", "theirs\n", "theirs");
+        repo.git({"switch", "-q", "main"});
+        repo.commitFile("a.txt", "ours\n", "ours 1");
+        repo.commitFile("c.txt", "ours\n", "ours 2");
+        repo.git({"rebase", "upstream"});
+        QCOMPARE(m_git.load(repo.path()).sequence,
+                 std::optional(SequenceState{Kind::Rebase, 1, 2, "main"}));
+
+        if (!skip) {
+            repo.write("a.txt", "resolved\n");
+            repo.git({"add", "a.txt"});
+        }
+        const GitResult result =
+            skip ? m_git.skipSequence(repo.path()) : m_git.continueSequence(repo.path());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.message(), engineText(textKey::sequenceStoppedOnConflicts));
+        QVERIFY2(result.stdOut.contains("c.txt"), qPrintable(result.stdOut));
+        const RepositorySnapshot snapshot = m_git.load(repo.path());
+        QCOMPARE(snapshot.sequence, std::optional(SequenceState{Kind::Rebase, 2, 2, "main"}));
+        QCOMPARE(snapshot.changes.size(), 1);
+        QCOMPARE(snapshot.changes.first().path, QString("c.txt"));
+        QVERIFY(snapshot.changes.first().conflicted());
+    }
+
     // An "edit" of an interactive rebase stops with nothing to resolve, on the commit it names.
     void stopWithoutConflict() {
         Scene scene;
