@@ -95,6 +95,12 @@ GitResult GitService::forcePushWithLease(const QString& repository) const {
     return pushCurrentBranch(*this, repository, true);
 }
 
+GitResult GitService::fetchRemote(const QString& repository, const QString& remote) const {
+    return detail::redactedResult(
+        git(repository, {QStringLiteral("fetch"), QStringLiteral("--prune"),
+                         QStringLiteral("--end-of-options"), remote}));
+}
+
 GitResult GitService::fetch(const QString& repository) const {
     return detail::redactedResult(git(
         repository, {QStringLiteral("fetch"), QStringLiteral("--all"), QStringLiteral("--prune")}));

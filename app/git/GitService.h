@@ -255,6 +255,8 @@ public:
     // Rebase when branch.<current>.rebase, else pull.rebase, is true, merges or interactive.
     PullMethod configuredPullMethod(const QString& repository) const;
     GitResult fetch(const QString& repository) const; // every remote, pruned
+    // One remote, pruned; the name is never taken for an option.
+    GitResult fetchRemote(const QString& repository, const QString& remote) const;
     // Clones into cloneTargetPath(url, parent). A URL with credentials is refused (exit code 2)
     // before git runs.
     GitResult clone(const QString& url, const QString& parent) const;

@@ -1,5 +1,7 @@
 #include "shell/flows/PaletteEntries.h"
 
+#include "git/GitService.h"
+
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/state/AppController.h"
@@ -83,6 +85,35 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
         }
         QPointer<AppController> self(&controller);
         QPointer<QWidget> view(parent);
+        for (const GitTag& tag : snapshot->tags) {
+            entries.append(
+                {QStringLiteral("tag:") + tag.name,
+                 picked(locale, u"Тег %1: коммит", u"Тег %1: коміт", u"Tag %1: commit", tag.name),
+                 QStringLiteral("Tag ") + tag.name, tag.hash, QString(), [self, view, tag] {
+                     if (!self)
+                         return;
+                     GitCommit commit;
+                     commit.hash = tag.hash;
+                     showCommitDetails(*self, view, commit, 0);
+                 }});
+        }
+        for (const QString& remote : snapshot->remoteNames) {
+            entries.append({QStringLiteral("fetch-remote:") + remote,
+                            picked(locale, u"Получить изменения из %1", u"Отримати зміни з %1",
+                                   u"Fetch from %1", remote),
+                            QStringLiteral("Fetch from ") + remote, QString(), busyReason,
+                            [self, remote] {
+                                if (!self)
+                                    return;
+                                const std::shared_ptr<GitService> git = self->gitShared();
+                                self->runAction(
+                                    QStringLiteral("fetchingUpdates"),
+                                    [git, remote](const QString& repository) {
+                                        return git->fetchRemote(repository, remote);
+                                    },
+                                    QStringLiteral("updatesFetched"));
+                            }});
+        }
         for (const GitCommit& commit : snapshot->recentCommits) {
             entries.append(
                 {QStringLiteral("commit:") + commit.hash,
