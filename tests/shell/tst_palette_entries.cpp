@@ -1,11 +1,14 @@
 #include "git/GitService.h"
+#include "shell/flows/CommandTable.h"
 #include "shell/flows/PaletteEntries.h"
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
 #include "support/UiTestHelpers.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace corvant;
@@ -18,6 +21,28 @@ class PaletteEntriesTest : public QObject {
 
 private slots:
     void initTestCase() { test::isolateUiEnvironment(); }
+
+    // A button that stands for a command with keys names them in its tooltip, once.
+    void keysInTooltips() {
+        QWidget root;
+        auto* fetch = new QPushButton("Fetch", &root);
+        auto* pull = new QPushButton("Pull", &root);
+        pull->setToolTip("Pull — not available yet");
+        auto* other = new QPushButton("Something", &root);
+        other->setToolTip("as it was");
+        auto* icon = new QToolButton(&root);
+        icon->setToolTip("Fetch");
+        for (int pass = 0; pass < 2; ++pass)
+            flows::addKeyHints(&root, QLocale(QLocale::English));
+        QCOMPARE(fetch->toolTip(), "Fetch (F5)");
+        QCOMPARE(pull->toolTip(), "Pull (Ctrl + Shift + L) — not available yet");
+        QCOMPARE(other->toolTip(), "as it was");
+        QCOMPARE(icon->toolTip(), "Fetch (F5)");
+
+        auto* russian = new QPushButton(&root);
+        flows::addKeyHints(&root, QLocale(QLocale::Russian));
+        QVERIFY(russian->toolTip().isEmpty());
+    }
 
     void tagsAndRemotes() {
         RepoFixture remote;

@@ -8,6 +8,8 @@
 #include "views/diff/FileDiffDialog.h"
 #include "views/graph/BranchGraphDialog.h"
 
+#include <QAbstractButton>
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
@@ -200,6 +202,27 @@ QString commandTitle(const Command& command, const QLocale& locale) {
         return setupText(locale, QStringLiteral("Палитра команд"), QStringLiteral("Палітра команд"),
                          QStringLiteral("Command palette"));
     return localize(command.titleKey, locale);
+}
+
+void addKeyHints(QWidget* root, const QLocale& locale) {
+    QHash<QString, QString> keysByTitle;
+    for (const Command& command : commands()) {
+        if (!command.shortcutText.isEmpty())
+            keysByTitle.insert(commandTitle(command, locale), command.shortcutText);
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        const QString title = button->text().isEmpty() ? button->toolTip() : button->text();
+        const auto keys = keysByTitle.constFind(title);
+        if (keys == keysByTitle.cend())
+            continue;
+        const QString hint = QStringLiteral(" (") + *keys + u')';
+        if (button->toolTip().startsWith(title + hint))
+            continue;
+        // A tooltip that says more (why the button is disabled) keeps it, after the keys.
+        const QString rest =
+            button->toolTip().startsWith(title) ? button->toolTip().mid(title.size()) : QString();
+        button->setToolTip(title + hint + rest);
+    }
 }
 
 QString idleReason(const AppController& controller, const QLocale& locale) {

@@ -43,6 +43,9 @@ const Command* findCommand(QStringView id);
 QString commandTitle(const Command& command, const QLocale& locale);
 // Why no repository command can run now (busy, or no repository open); empty when one can.
 QString idleReason(const AppController& controller, const QLocale& locale);
+// Adds its keys to the tooltip of every button under `root` that stands for a command with
+// keys: one whose text, or tooltip, is the command's title in `locale`.
+void addKeyHints(QWidget* root, const QLocale& locale);
 // Why the command cannot run now, in the language of `locale`; empty when it can.
 QString disabledReason(const Command& command, const AppController& controller,
                        const QLocale& locale);

@@ -209,6 +209,7 @@ void Dashboard::render() {
     m_page->addWidget(branchesCard());
     m_page->addWidget(tagsCard());
     m_page->addStretch();
+    flows::addKeyHints(this, locale());
     renderStatus();
     // Lay the new page out now, so the scroll range is the new one before the value returns.
     ui::showLaidOutWidgets(m_page);
