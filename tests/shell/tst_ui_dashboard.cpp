@@ -108,6 +108,42 @@ private slots:
         QVERIFY(found);
     }
 
+    // A rebuild takes the focused control away; the focus goes where the user continues: the
+    // same control rebuilt, or an error's log button.
+    void focusFollowsTheResult() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(openAndWait(controller, repo.path()));
+        Screen screen(controller);
+        Dashboard& dashboard = screen.dashboard;
+        dashboard.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dashboard));
+        const auto focusedIn = [&](const QString& name) {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+                if (w->objectName() == name)
+                    return true;
+            }
+            return false;
+        };
+
+        QPushButton* pullButton = nullptr;
+        for (QPushButton* button : dashboard.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Pull"))
+                pullButton = button;
+        }
+        QVERIFY(pullButton);
+        pullButton->setFocus();
+        screen.rerender();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(static_cast<QPushButton*>(QApplication::focusWidget())->text(),
+                 QStringLiteral("Pull"));
+
+        controller.showStatus(QStringLiteral("fatal: failed"), true);
+        screen.rerender();
+        QVERIFY(focusedIn(QStringLiteral("status-error-log")));
+    }
+
     void busyDisablesCommandsButKeepsTheField() {
         test::RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));

@@ -12,6 +12,7 @@
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Ui.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -181,8 +182,14 @@ void Dashboard::render() {
     const int margin = width() > 1050 ? 36 : 22;
     m_page->setContentsMargins(margin, 24, margin, 28);
     // The field outlives the rebuild; so do its focus and cursor.
-    const bool fieldFocused = window()->focusWidget() == m_commitField;
+    QWidget* focused = window()->focusWidget();
+    const bool fieldFocused = focused == m_commitField;
     const int cursor = m_commitField->cursorPosition();
+    // Any other focused control of the page is rebuilt: remember which it was.
+    const bool focusInPage = focused && !fieldFocused && isAncestorOf(focused);
+    const QString focusedName = focusInPage ? focused->objectName() : QString();
+    const auto* focusedButton = focusInPage ? qobject_cast<QAbstractButton*>(focused) : nullptr;
+    const QString focusedText = focusedButton ? focusedButton->text() : QString();
     // The rebuilt page is about as tall as before: the view stays where the user left it.
     QScrollBar* scrollBar = m_scroll->verticalScrollBar();
     const int scrolled = scrollBar->value();
@@ -219,6 +226,36 @@ void Dashboard::render() {
     if (fieldFocused && m_commitField->parent()) {
         m_commitField->setFocus(Qt::OtherFocusReason);
         m_commitField->setCursorPosition(cursor);
+    } else if (focusInPage) {
+        placeFocus(focusedName, focusedText);
+    }
+}
+
+void Dashboard::placeFocus(const QString& name, const QString& text) {
+    const auto usable = [this](QWidget* widget) {
+        return widget && widget->isEnabled() && ui::shownOrAboutTo(widget, this);
+    };
+    // The keyboard goes on where the result is: an error's log button, else the control that
+    // had the focus, rebuilt.
+    if (m_controller.statusIsError()) {
+        if (auto* log =
+                m_statusSlot->findChild<QAbstractButton*>(QStringLiteral("status-error-log"));
+            usable(log)) {
+            log->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    for (auto* widget : findChildren<QWidget*>()) {
+        if (!usable(widget) || widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool same = !name.isEmpty()
+                              ? widget->objectName() == name && (!button || button->text() == text)
+                              : button && !text.isEmpty() && button->text() == text;
+        if (same) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

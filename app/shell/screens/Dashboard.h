@@ -48,6 +48,8 @@ private:
     QWidget* summary();
     QWidget* statusLine();
     void placeStatus();
+    // After a rebuild that took the focused control away: focus where the user continues.
+    void placeFocus(const QString& name, const QString& text);
     QWidget* changesCard();
     QWidget* activityCard();
     QWidget* branchesCard();
