@@ -85,6 +85,9 @@ struct RepositorySnapshot {
     bool hasConflicts() const;
 
     friend bool operator==(const RepositorySnapshot&, const RepositorySnapshot&) = default;
+    // Remote-tracking branches ("origin/main"), which a merge can take too; see
+    // parse::remoteBranches.
+    QStringList remoteBranches;
 };
 
 template <typename List>
@@ -104,7 +107,7 @@ struct SnapshotTiming {
     double parallelMs = 0;   // the seven runs started together, wall time
     double runMs[7] = {};    // each of the seven, in their order
     double parseMs = 0;      // every parser together
-    double sequentialMs = 0; // symbolic-ref, the two --verify runs and the sequence state
+    double sequentialMs = 0; // symbolic-ref, --verify runs, sequence, remote branches
     double totalMs = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
+#include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
 #include "git/SnapshotParse.h"
 
@@ -205,6 +206,14 @@ RepositorySnapshot GitService::load(const QString& requested,
                                read)
                                .ok();
     std::optional<SequenceState> sequence = sequenceState(path);
+    // Names that are not UTF-8 are dropped by the parser; they must not fail the snapshot.
+    GitRunOptions tolerant = read;
+    tolerant.tolerantOutput = true;
+    const GitResult remoteBranches =
+        git(path,
+            {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
+             QStringLiteral("refs/remotes/")},
+            tolerant);
     spent.sequentialMs = millisecondsOf(step);
 
     RepositorySnapshot snapshot = parsing.get();
@@ -212,6 +221,8 @@ RepositorySnapshot GitService::load(const QString& requested,
     snapshot.mergeInProgress = merging;
     snapshot.revertInProgress = reverting;
     snapshot.sequence = std::move(sequence);
+    if (remoteBranches.ok())
+        snapshot.remoteBranches = parse::remoteBranches(remoteBranches.stdOut);
     spent.totalMs = millisecondsOf(total);
     if (timing)
         *timing = spent;

@@ -1,5 +1,5 @@
 // The classic screen driven as a user drives it, against a real repository with a bare remote:
-// fetch and pull, stage a file with its check box, commit from the message field, stage and
+// fetch and pull (through its dialog), stage a file with its check box, commit from the message field, stage and
 // unstage all, switch branches with a chip. Each step is checked in git and in the status
 // line.
 
@@ -121,10 +121,18 @@ private slots:
         QCOMPARE(m_controller->snapshot()->behind, 1);
         QCOMPARE(m_controller->snapshot()->ahead, 0);
 
-        // Pull: fast-forwards to the upstream commit; the uncommitted changes stay.
+        // Pull, confirmed in its dialog: fast-forwards to the upstream commit; the uncommitted
+        // changes stay.
         QPushButton* pull = buttonWithText(*m_window, QStringLiteral("Pull"));
         QVERIFY(pull);
         pull->click();
+        QPushButton* confirm = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            confirm = shown<QPushButton>(*m_window, QStringLiteral("pull-button"));
+            return confirm != nullptr;
+        }));
+        QVERIFY(confirm->hasFocus() || confirm->window()->focusWidget() == confirm);
+        confirm->click();
         QVERIFY(endsWith(QStringLiteral("branchUpdated")));
         QCOMPARE(m_controller->snapshot()->behind, 0);
         QCOMPARE(repo.git({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"),

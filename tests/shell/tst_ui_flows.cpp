@@ -140,7 +140,9 @@ private slots:
 
     // ---- Merge --------------------------------------------------------------------------------
 
-    void mergeOffersLocalBranchesOnlyAndMergesTheChosenOne() {
+    // Local branches first, then the remote-tracking ones, marked; the remote's HEAD is no
+    // branch of its own.
+    void mergeOffersLocalThenRemoteBranchesAndMergesTheChosenOne() {
         RepoFixture repo;
         makeFeatureBranch(repo);
         repo.git({QStringLiteral("branch"), QStringLiteral("other")});
@@ -158,13 +160,19 @@ private slots:
         flows::showMergeDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("merge-dialog"));
         QVERIFY(dialog);
+        repo.git({QStringLiteral("remote"), QStringLiteral("set-head"), QStringLiteral("origin"),
+                  QStringLiteral("main")});
         QCOMPARE(dialog->content()->width(), 380);
         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("merge-branch"));
         QVERIFY(combo);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
             items << combo->itemText(i);
-        QCOMPARE(items, (QStringList{QStringLiteral("feature"), QStringLiteral("other")}));
+        const QString tracking =
+            localize(QStringLiteral("remoteTrackingBranchItem"), combo->locale());
+        QCOMPARE(items, (QStringList{QStringLiteral("feature"), QStringLiteral("other"), QString(),
+                                     tracking.arg(QStringLiteral("origin/feature")),
+                                     tracking.arg(QStringLiteral("origin/main"))}));
         auto* summary = dialog->findChild<LocalizedText*>(QStringLiteral("merge-summary"));
         QCOMPARE(summary->sourceText(), QStringLiteral("Ветка «feature» будет влита в «main»."));
         combo->setCurrentIndex(1);

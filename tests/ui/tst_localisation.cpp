@@ -1,3 +1,4 @@
+#include "git/GitTexts.h"
 #include "ui/i18n/Catalogue.h"
 #include "ui/i18n/Localisation.h"
 
@@ -291,6 +292,43 @@ const QStringList expectedKeys = {
     u"workspace"_s,
     u"forcePushNeedsNewerGit"_s,
     u"pullBeforePushing"_s,
+    u"pullNeedsCleanTree"_s,
+    u"pullRebaseNeedsOneBranch"_s,
+    u"pullStoppedOnConflicts"_s,
+    u"noSequenceInProgress"_s,
+    u"sequenceStoppedOnConflicts"_s,
+    u"pullSummary"_s,
+    u"asOfLastFetch"_s,
+    u"pullNoUpstream"_s,
+    u"pullMethodLabel"_s,
+    u"pullRebaseOption"_s,
+    u"pullRebaseHint"_s,
+    u"pullMergeHint"_s,
+    u"pullDefaultOption"_s,
+    u"pullAutostash"_s,
+    u"pullLocalChangesWarning"_s,
+    u"rebaseInProgress"_s,
+    u"rebaseOfBranchInProgress"_s,
+    u"amInProgress"_s,
+    u"cherryPickInProgress"_s,
+    u"sequenceStep"_s,
+    u"sequenceResolveConflicts"_s,
+    u"sequenceContinueWhenReady"_s,
+    u"continueSequence"_s,
+    u"skipSequence"_s,
+    u"abortSequence"_s,
+    u"continueSequenceCommand"_s,
+    u"skipSequenceCommand"_s,
+    u"abortSequenceCommand"_s,
+    u"abortSequenceQuestion"_s,
+    u"abortSequenceWarning"_s,
+    u"continuingSequence"_s,
+    u"sequenceContinued"_s,
+    u"skippingSequenceStep"_s,
+    u"sequenceStepSkipped"_s,
+    u"abortingSequence"_s,
+    u"sequenceAborted"_s,
+    u"remoteTrackingBranchItem"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -362,7 +400,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 254);
+        QCOMPARE(reverse.size(), 291);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));
@@ -453,6 +491,16 @@ private slots:
         QTest::newRow("prefixed key with line break, uk")
             << u"uk"_s << u"repositoryCreatedPartially\nfatal: bad"_s
             << u"Репозиторій створено, але завершити налаштування не вдалося. Створені файли збережено; перевірте зміни перед наступним комітом.\nfatal: bad"_s;
+        // The engine's own texts are the catalogue's Russian ones.
+        for (const char* key : {textKey::pullNeedsCleanTree, textKey::pullRebaseNeedsOneBranch,
+                                textKey::pullStoppedOnConflicts, textKey::noSequenceInProgress,
+                                textKey::sequenceStoppedOnConflicts}) {
+            for (const Language language : {Language::English, Language::Ukrainian}) {
+                QTest::addRow("%s, %s", key, qPrintable(languageCode(language)))
+                    << languageCode(language) << engineText(QLatin1String(key))
+                    << textOf(language, QString::fromLatin1(key));
+            }
+        }
         QTest::newRow("key glued to more text is no key")
             << u"en"_s << u"starterFileExistsREADME.md"_s << u"starterFileExistsREADME.md"_s;
         QTest::newRow("key inside a text is left") << u"en"_s << u"all done"_s << u"all done"_s;

@@ -45,7 +45,8 @@ private slots:
     // makes them differ, and each keeps the count.
     void everyPhraseHasDistinctForms() {
         for (const CountedPhrase* p :
-             {&phrase::filesChanged, &phrase::branches, &phrase::changes, &phrase::moreTags}) {
+             {&phrase::filesChanged, &phrase::branches, &phrase::changes, &phrase::moreTags,
+              &phrase::incomingCommits, &phrase::localCommits}) {
             for (const QStringView* forms : {p->russian, p->ukrainian}) {
                 QVERIFY(forms[0] != forms[1] && forms[1] != forms[2] && forms[0] != forms[2]);
                 for (int i = 0; i < 3; ++i)

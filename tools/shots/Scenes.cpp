@@ -10,7 +10,10 @@
 #include "shell/flows/NewBranchDialog.h"
 #include "shell/flows/PaletteEntries.h"
 #include "shell/flows/PublishTagDialog.h"
+#include "shell/flows/PullDialog.h"
+#include "shell/flows/PullFlows.h"
 #include "shell/flows/RevertDialog.h"
+#include "shell/flows/SequenceFlows.h"
 #include "shell/screens/ErrorLogDialog.h"
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/MainWindow.h"
@@ -171,6 +174,68 @@ QString conflictedRepository() {
     return path;
 }
 
+// A repository of the rebase scenes' own, made once: "feature/export" rebased onto "main"
+// stopped at the first of its two commits on a conflict in "notes.md". Empty when git could not
+// make it.
+QString rebasingRepository() {
+    static QTemporaryDir folder;
+    static const QString path = []() -> QString {
+        if (!folder.isValid())
+            return {};
+        const QString repository = folder.filePath(QStringLiteral("rebasing"));
+        const QString noConfig = folder.filePath(QStringLiteral("empty.gitconfig"));
+        QFile(noConfig).open(QIODevice::WriteOnly);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("GIT_CONFIG_GLOBAL"), noConfig);
+        environment.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
+        const auto git = [&](const QStringList& args, bool mayFail = false) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.setWorkingDirectory(repository);
+            process.start(QStringLiteral("git"),
+                          QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Corvant"),
+                                      QStringLiteral("-c"),
+                                      QStringLiteral("user.email=shots@example.invalid")} +
+                              args);
+            process.closeWriteChannel();
+            return process.waitForFinished(30000) &&
+                   (mayFail ||
+                    (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0));
+        };
+        const auto commit = [&](const QString& file, const QByteArray& bytes,
+                                const QString& subject) {
+            {
+                QFile out(QDir(repository).filePath(file));
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    out.write(bytes) != bytes.size())
+                    return false;
+            }
+            return git({QStringLiteral("add"), QStringLiteral("--"), file}) &&
+                   git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"),
+                        subject});
+        };
+        const bool made =
+            QDir().mkpath(repository) &&
+            git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("main")}) &&
+            commit(QStringLiteral("notes.md"), "Export runs nightly.\n", QStringLiteral("Notes")) &&
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"),
+                 QStringLiteral("feature/export")}) &&
+            commit(QStringLiteral("notes.md"), "Export runs every hour.\n",
+                   QStringLiteral("Hourly export")) &&
+            commit(QStringLiteral("export.csv"), "id,name\n", QStringLiteral("CSV header")) &&
+            git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")}) &&
+            commit(QStringLiteral("notes.md"), "Export runs on demand.\n",
+                   QStringLiteral("On-demand export")) &&
+            git({QStringLiteral("checkout"), QStringLiteral("-q"),
+                 QStringLiteral("feature/export")}) &&
+            git({QStringLiteral("rebase"), QStringLiteral("main")}, true);
+        return made ? repository : QString();
+    }();
+    return path;
+}
+
 // The resolver for `path` of the conflicted repository at `size`, its versions read.
 Made conflictResolver(const QString& path, QSize size) {
     const QString repository = conflictedRepository();
@@ -287,7 +352,8 @@ QList<Scene> build() {
              const QStringList others = otherLocalBranches(s.snapshot());
              if (others.isEmpty())
                  return nullptr;
-             return std::make_unique<MergeDialog>(others, s.snapshot().branch, s.snapshot().clean);
+             return std::make_unique<MergeDialog>(others, s.snapshot().remoteBranches,
+                                                  s.snapshot().branch, s.snapshot().clean);
          }},
         {QStringLiteral("new-branch"),
          [](Stage&) { return Made(std::make_unique<NewBranchDialog>()); }},
@@ -373,6 +439,42 @@ QList<Scene> build() {
         {QStringLiteral("conflict-resolver-error"),
          [](Stage&) {
              return conflictResolver(QStringLiteral("data/export.csv"), {1180, 760});
+         }},
+        // Pull when both sides have commits and there are local changes.
+        {QStringLiteral("pull"),
+         [](Stage& s) -> Made {
+             PullSituation situation = flows::pullSituation(s.snapshot());
+             if (situation.upstream.isEmpty())
+                 situation.upstream = QStringLiteral("origin/") + s.snapshot().branch;
+             situation.ahead = 2;
+             situation.behind = 3;
+             situation.localChanges = true;
+             situation.configured = PullMethod::Rebase;
+             return std::make_unique<PullDialog>(situation);
+         }},
+        // A rebase stopped on a conflict, and abandoning it.
+        {QStringLiteral("dashboard-rebase"),
+         [](Stage&) -> Made {
+             const QString repository = rebasingRepository();
+             return repository.isEmpty() ? nullptr : mainWindow(repository);
+         }},
+        {QStringLiteral("abort-sequence"),
+         [](Stage&) -> Made {
+             const QString repository = rebasingRepository();
+             if (repository.isEmpty())
+                 return nullptr;
+             auto* controller = new AppController;
+             if (!openIn(*controller, repository)) {
+                 delete controller;
+                 return nullptr;
+             }
+             KeyboardDialog* dialog = flows::confirmAbortSequence(*controller, nullptr);
+             if (!dialog) {
+                 delete controller;
+                 return nullptr;
+             }
+             controller->setParent(dialog);
+             return Made(dialog);
          }},
     };
 }

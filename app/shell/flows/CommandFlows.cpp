@@ -125,11 +125,12 @@ KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent) {
         if (!branch.remote && !branch.current)
             candidates << branch.name;
     }
-    if (candidates.isEmpty()) {
+    if (candidates.isEmpty() && snapshot.remoteBranches.isEmpty()) {
         controller.showStatus(QStringLiteral("thereIsNoOtherLocalBranchToMerge"), true);
         return nullptr;
     }
-    auto* dialog = new MergeDialog(candidates, snapshot.branch, snapshot.clean, parent);
+    auto* dialog = new MergeDialog(candidates, snapshot.remoteBranches, snapshot.branch,
+                                   snapshot.clean, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QString current = snapshot.branch;
     QPointer<AppController> self(&controller);

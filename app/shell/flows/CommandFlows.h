@@ -27,7 +27,7 @@ namespace flows {
 void checkout(AppController& controller, const QString& branch);
 // Opens the diff of a changed file; a conflicted file goes to the conflict resolver instead.
 void openDiff(AppController& controller, QWidget* parent, const GitChange& change);
-// Merges another local branch into the current one.
+// Merges another local branch, or a remote-tracking one, into the current one.
 KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent);
 // Creates a branch from HEAD and switches to it.
 KeyboardDialog* showBranchDialog(AppController& controller, QWidget* parent);

@@ -2,6 +2,8 @@
 
 #include "git/GitService.h"
 #include "shell/flows/CommandFlows.h"
+#include "shell/flows/PullFlows.h"
+#include "shell/flows/SequenceFlows.h"
 #include "shell/state/AppController.h"
 #include "ui/async/Async.h"
 #include "ui/i18n/Localisation.h"
@@ -97,8 +99,7 @@ QList<Command> buildTable() {
                 QStringLiteral("updatesFetched"))},
         {QStringLiteral("pull"), QStringLiteral("Pull"), QStringLiteral("Ctrl + Shift + L"),
          shifted(Qt::Key_L), &C::pull, idle,
-         action(QStringLiteral("pullingChanges"), &GitService::pull,
-                QStringLiteral("branchUpdated"))},
+         [](AppController& c, QWidget* parent) { showPullDialog(c, parent); }},
         {QStringLiteral("push"), QStringLiteral("Push"), QStringLiteral("Ctrl + Shift + U"),
          shifted(Qt::Key_U), &C::push, idle,
          [](AppController& c, QWidget* parent) { push(c, parent); }},
@@ -154,6 +155,16 @@ QList<Command> buildTable() {
              return idleWithRepository(c) && c.snapshot()->revertInProgress;
          },
          [](AppController& c, QWidget* parent) { confirmAbortRevert(c, parent); }},
+        {QStringLiteral("continueSequence"), QStringLiteral("continueSequenceCommand"),
+         QStringLiteral("Ctrl + Shift + R"), shifted(Qt::Key_R), &C::continueSequence,
+         canActOnSequence, [](AppController& c, QWidget*) { continueSequence(c); }},
+        {QStringLiteral("skipSequence"), QStringLiteral("skipSequenceCommand"),
+         QStringLiteral("Ctrl + Shift + O"), shifted(Qt::Key_O), &C::skipSequence, canActOnSequence,
+         [](AppController& c, QWidget*) { skipSequence(c); }},
+        {QStringLiteral("abortSequence"), QStringLiteral("abortSequenceCommand"),
+         QStringLiteral("Ctrl + Shift + W"), shifted(Qt::Key_W), &C::abortSequence,
+         canActOnSequence,
+         [](AppController& c, QWidget* parent) { confirmAbortSequence(c, parent); }},
         {QStringLiteral("createTag"), QStringLiteral("createTag"),
          QStringLiteral("Ctrl + Shift + T"), shifted(Qt::Key_T), &C::createTag, idle,
          [](AppController& c, QWidget* parent) { showCreateTagDialog(c, parent); }},

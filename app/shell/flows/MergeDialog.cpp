@@ -1,5 +1,6 @@
 #include "shell/flows/MergeDialog.h"
 
+#include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ComboBox.h"
@@ -11,8 +12,8 @@
 
 namespace corvant {
 
-MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBranch, bool clean,
-                         QWidget* parent)
+MergeDialog::MergeDialog(const QStringList& localBranches, const QStringList& remoteBranches,
+                         const QString& currentBranch, bool clean, QWidget* parent)
     : KeyboardDialog(QStringLiteral("mergeBranches"), parent)
     , m_currentBranch(currentBranch) {
     setObjectName(QStringLiteral("merge-dialog"));
@@ -33,7 +34,14 @@ MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBr
     layout->addWidget(label);
     m_branches = new ComboBox;
     m_branches->setObjectName(QStringLiteral("merge-branch"));
-    m_branches->addItems(candidates); // items are plain text
+    // Items are plain text; each keeps the name git is given.
+    for (const QString& name : localBranches)
+        m_branches->addItem(name, name);
+    if (!localBranches.isEmpty() && !remoteBranches.isEmpty())
+        m_branches->insertSeparator(m_branches->count());
+    const QString remote = localize(QStringLiteral("remoteTrackingBranchItem"), locale());
+    for (const QString& name : remoteBranches)
+        m_branches->addItem(remote.arg(name), name);
     label->setBuddy(m_branches);
     layout->addWidget(m_branches);
     connect(m_branches, &QComboBox::currentIndexChanged, this, [this] { updateSummary(); });
@@ -50,7 +58,7 @@ MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBr
     updateSummary();
 
     addButton(QStringLiteral("cancel"), ButtonStyle::Text, [this] { reject(); });
-    const bool canMerge = clean && !candidates.isEmpty();
+    const bool canMerge = clean && m_branches->count() > 0;
     QPushButton* merge = addButton(
         QStringLiteral("merge"), ButtonStyle::Text,
         [this] {
@@ -64,7 +72,7 @@ MergeDialog::MergeDialog(const QStringList& candidates, const QString& currentBr
 }
 
 QString MergeDialog::selectedBranch() const {
-    return m_branches->currentText();
+    return m_branches->currentData().toString();
 }
 
 void MergeDialog::updateSummary() {

@@ -12,14 +12,15 @@ namespace corvant {
 
 class LocalizedText;
 
-// Chooses a local branch to merge into the current one. Merging is offered only on a clean
-// working tree; otherwise a warning says why. Calls `onMerge` with the chosen branch when the
-// merge button is pressed; any other way of closing gives no result.
+// Chooses a local branch, or a remote-tracking one (listed after them, marked as remote), to
+// merge into the current one. Merging is offered only on a clean working tree; otherwise a
+// warning says why. Calls `onMerge` with the chosen branch's name when the merge button is
+// pressed; any other way of closing gives no result.
 class MergeDialog : public KeyboardDialog {
     Q_OBJECT
 public:
-    MergeDialog(const QStringList& candidates, const QString& currentBranch, bool clean,
-                QWidget* parent = nullptr);
+    MergeDialog(const QStringList& localBranches, const QStringList& remoteBranches,
+                const QString& currentBranch, bool clean, QWidget* parent = nullptr);
 
     QString selectedBranch() const;
 

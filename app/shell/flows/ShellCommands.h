@@ -26,6 +26,9 @@ struct ShellCommands {
     std::function<void()> stash;
     std::function<void()> continueRevert;
     std::function<void()> abortRevert;
+    std::function<void()> continueSequence; // a stopped rebase, am or cherry-pick
+    std::function<void()> skipSequence;
+    std::function<void()> abortSequence;
     std::function<void()> refresh;
     std::function<void()> stageAll;
     std::function<void()> unstageAll;

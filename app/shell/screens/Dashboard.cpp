@@ -2,6 +2,7 @@
 
 #include "git/GitService.h"
 #include "shell/flows/CommandTable.h"
+#include "shell/flows/SequenceFlows.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/Plural.h"
@@ -298,7 +299,19 @@ QWidget* Dashboard::banners() {
     const bool idle = !m_controller.busy();
     QString text;
     QList<QPushButton*> buttons;
-    if (snapshot.revertInProgress) {
+    if (snapshot.sequence) {
+        // Shown as it is: already in the interface language, with the step and the branch.
+        text = flows::sequenceSummary(*snapshot.sequence, snapshot.hasConflicts(), loc);
+        buttons << ui::button(localize(QStringLiteral("continueSequence"), loc),
+                              m_commands.continueSequence, idle, "tonal")
+                << ui::button(localize(QStringLiteral("skipSequence"), loc),
+                              m_commands.skipSequence, idle, "text")
+                << ui::button(localize(QStringLiteral("abortSequence"), loc),
+                              m_commands.abortSequence, idle, "text");
+        const char* names[] = {"sequence-continue", "sequence-skip", "sequence-abort"};
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            buttons[i]->setObjectName(QLatin1String(names[i]));
+    } else if (snapshot.revertInProgress) {
         text = QStringLiteral("revertInProgress");
         buttons << ui::button(localize(QStringLiteral("continueRevert"), loc),
                               m_commands.continueRevert, idle, "tonal")
@@ -321,7 +334,7 @@ QWidget* Dashboard::banners() {
     banner->setObjectName(QStringLiteral("operation-banner"));
     auto* layout = new QHBoxLayout(banner);
     layout->setContentsMargins(18, 12, 18, 12);
-    auto* message = ui::label(localize(text, loc), "error");
+    auto* message = ui::label(snapshot.sequence ? text : localize(text, loc), "error");
     message->setWordWrap(true);
     layout->addWidget(message, 1);
     for (QPushButton* button : buttons)

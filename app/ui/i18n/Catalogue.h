@@ -17,7 +17,7 @@ enum class Language : std::uint8_t { Russian, English, Ukrainian };
 
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 277;
+inline constexpr qsizetype keyCount = 314;
 
 struct Entry {
     QStringView key;

@@ -36,6 +36,14 @@ const CountedPhrase moreTags{
     {u"И ещё %1 тег", u"И ещё %1 тега", u"И ещё %1 тегов"},
     {u"І ще %1 тег", u"І ще %1 теги", u"І ще %1 тегів"},
     {u"And %1 more tag", u"And %1 more tags"}};
+const CountedPhrase incomingCommits{
+    {u"%1 входящий коммит", u"%1 входящих коммита", u"%1 входящих коммитов"},
+    {u"%1 вхідний коміт", u"%1 вхідні коміти", u"%1 вхідних комітів"},
+    {u"%1 incoming commit", u"%1 incoming commits"}};
+const CountedPhrase localCommits{
+    {u"%1 локальный коммит", u"%1 локальных коммита", u"%1 локальных коммитов"},
+    {u"%1 локальний коміт", u"%1 локальні коміти", u"%1 локальних комітів"},
+    {u"%1 local commit", u"%1 local commits"}};
 // clang-format on
 
 } // namespace phrase

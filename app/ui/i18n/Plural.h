@@ -29,6 +29,9 @@ extern const CountedPhrase filesChanged; // "5 файлов изменено"
 extern const CountedPhrase branches;     // "5 веток"
 extern const CountedPhrase changes;      // "5 изменений"
 extern const CountedPhrase moreTags;     // "И ещё 5 тегов"
+// The pull dialog: "5 входящих коммитов", "5 локальных коммитов".
+extern const CountedPhrase incomingCommits;
+extern const CountedPhrase localCommits;
 } // namespace phrase
 
 // The phrase for `count` in the language of `locale` (see languageOf).

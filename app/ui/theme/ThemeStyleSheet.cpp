@@ -101,6 +101,14 @@ QListView::item:selected, QTreeView::item:selected { background: @primaryContain
   color: @onPrimaryContainer; }
 
 QCheckBox { spacing: 8px; }
+QRadioButton { spacing: 8px; padding: 2px; border-radius: 6px; }
+QRadioButton:focus { background: @primaryPressed; }
+QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid @onSurfaceVariant;
+  border-radius: 8px; background: transparent; }
+QRadioButton::indicator:checked { border-color: @primary; background: qradialgradient(cx: 0.5,
+  cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 @primary, stop: 0.55 @primary,
+  stop: 0.6 transparent); }
+QRadioButton:disabled { color: @disabledText; }
 
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }

@@ -1,0 +1,22 @@
+#include "git/RemoteBranches.h"
+
+namespace corvant::parse {
+
+QString remoteBranchFormat() {
+    return QStringLiteral("--format=%(refname:short)%00%(symref)");
+}
+
+QStringList remoteBranches(QStringView output) {
+    QStringList names;
+    for (const QStringView line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype separator = line.indexOf(QChar(0));
+        const QStringView name = separator < 0 ? line : line.left(separator);
+        const QStringView target = separator < 0 ? QStringView() : line.sliced(separator + 1);
+        if (name.isEmpty() || !target.isEmpty() || name.contains(QChar::ReplacementCharacter))
+            continue;
+        names.append(name.toString());
+    }
+    return names;
+}
+
+} // namespace corvant::parse
