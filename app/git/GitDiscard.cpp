@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <atomic>
+
 namespace corvant {
 
 namespace {
@@ -158,10 +160,13 @@ KeptCopy GitService::keepCopy(const QString& file, const QString& relative,
     const QFileInfo info(file);
     const QString name = info.fileName();
     // The trash: a copy made beside the repository moves there under the file's own name.
+    // A folder of its own for each copy: two files of one discard may share a name.
+    static std::atomic<quint64> copies{0};
     const QString scratch = QDir(scratchFolder)
-                                .filePath(QStringLiteral("%1-%2")
+                                .filePath(QStringLiteral("%1-%2-%3")
                                               .arg(QCoreApplication::applicationPid())
-                                              .arg(QDateTime::currentMSecsSinceEpoch()));
+                                              .arg(QDateTime::currentMSecsSinceEpoch())
+                                              .arg(++copies));
     QString trashError;
     if (QDir().mkpath(scratch)) {
         const QString copy = QDir(scratch).filePath(name);

@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("untracked symbolic link") << "link" << QStringList{"l"};
         QTest::newRow("staged rename, both paths") << "renamed" << QStringList{"g.txt", "f.txt"};
         QTest::newRow("several at once") << "several" << QStringList{"f.txt", "n.txt", "u.txt"};
+        QTest::newRow("one name in two folders") << "same name" << QStringList{"a/x", "b/x"};
     }
 
     void wholeFilesAndUndo() {
@@ -116,6 +117,10 @@ private slots:
         } else if (kind == u"renamed") {
             repo.git({"mv", "f.txt", "g.txt"});
             repo.write(QStringLiteral("g.txt"), "head\nmore\n");
+        }
+        if (kind == u"same name") {
+            repo.write(QStringLiteral("a/x"), "first\n");
+            repo.write(QStringLiteral("b/x"), "second\n");
         }
         if (kind == u"several") {
             repo.write(QStringLiteral("n.txt"), "new\n");
