@@ -1,7 +1,7 @@
 // The classic screen driven as a user drives it, against a real repository with a bare remote:
-// fetch and pull (through its dialog), stage a file with its check box, commit from the message field, stage and
-// unstage all, switch branches with a chip. Each step is checked in git and in the status
-// line.
+// fetch and pull (through its dialog), stage a file with its check box, commit from the message
+// field, stage and unstage all, switch branches with a chip. Each step is checked in git and in the
+// status line.
 
 #include "git/GitService.h"
 #include "shell/screens/MainWindow.h"
