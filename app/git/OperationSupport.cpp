@@ -10,9 +10,25 @@ GitResult readGit(const GitService& service, const QString& repository, const QS
     return service.git(repository, args, options);
 }
 
+GitResult readGitTolerant(const GitService& service, const QString& repository,
+                          const QStringList& args) {
+    GitRunOptions options;
+    options.optionalLocks = false;
+    options.tolerantOutput = true;
+    return service.git(repository, args, options);
+}
+
+GitResult gitTolerant(const GitService& service, const QString& repository,
+                      const QStringList& args) {
+    GitRunOptions options;
+    options.tolerantOutput = true;
+    return service.git(repository, args, options);
+}
+
 GitResult gitWithoutEditor(const GitService& service, const QString& repository,
                            const QStringList& args) {
     GitRunOptions options;
+    options.tolerantOutput = true;
     options.environment.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
     return service.git(repository, args, options);
 }

@@ -17,10 +17,21 @@ namespace corvant::detail {
 // A read-only run: GIT_OPTIONAL_LOCKS=0, so status and the like never rewrite the index
 // while a guard is only looking.
 GitResult readGit(const GitService& service, const QString& repository, const QStringList& args);
+// The same, decoded tolerantly (U+FFFD for bytes that are not UTF-8): for listings that are
+// only looked at or compared, where one name that is not UTF-8 must not stop the operation.
+GitResult readGitTolerant(const GitService& service, const QString& repository,
+                          const QStringList& args);
+
+// A run whose standard output is only shown (a commit's summary, a merge's list of files):
+// decoded tolerantly, so that a name in it that is not UTF-8 cannot turn a success into a
+// failure.
+GitResult gitTolerant(const GitService& service, const QString& repository,
+                      const QStringList& args);
 
 // A run that may want a commit message from an editor (commit, merge, revert): the child has
 // no terminal, so GIT_EDITOR is set to ":", which git takes as "keep the message as it is".
-// It goes through GitService::git like every repository run (a relative folder included).
+// It goes through GitService::git like every repository run (a relative folder included); its
+// output is decoded tolerantly, as gitTolerant's.
 GitResult gitWithoutEditor(const GitService& service, const QString& repository,
                            const QStringList& args);
 
