@@ -26,6 +26,7 @@ struct GitCommitFile {
     QString path;                   // the path after the change
     QString status;                 // name-status code: M, A, D, T, or R/C with a score
     std::optional<QString> oldPath; // source of a rename or copy
+    bool nameNotUtf8 = false;       // as GitChange::nameNotUtf8
 
     friend bool operator==(const GitCommitFile&, const GitCommitFile&) = default;
 };

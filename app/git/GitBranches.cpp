@@ -4,7 +4,9 @@
 // argument as the name whatever it looks like (git then refuses a name that starts with "-");
 // everywhere else the name follows --end-of-options.
 
+#include "git/BranchNames.h"
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "git/IncomingPaths.h"
 #include "git/OperationSupport.h"
 #include "git/RemoteSupport.h"
@@ -35,7 +37,11 @@ QStringList switchTargets(const GitService& service, const QString& repository,
 } // namespace
 
 GitResult GitService::createBranch(const QString& repository, const QString& name) const {
-    return git(repository, {QStringLiteral("switch"), QStringLiteral("-c"), name});
+    // git 2.39 would create even "@", which then reads as HEAD everywhere.
+    if (!isValidBranchName(name))
+        return operationFailure(QLatin1String(textKey::invalidBranchName));
+    return detail::gitTolerant(*this, repository,
+                               {QStringLiteral("switch"), QStringLiteral("-c"), name});
 }
 
 GitResult GitService::checkout(const QString& repository, const QString& branch) const {
@@ -47,9 +53,11 @@ GitResult GitService::checkout(const QString& repository, const QString& branch)
         if (auto refusal = protectIgnored(repository, written.paths))
             return *refusal;
     }
-    // --no-overwrite-ignore: git refuses as well, should the branch move after the check.
-    return git(repository, {QStringLiteral("switch"), QStringLiteral("--no-overwrite-ignore"),
-                            QStringLiteral("--end-of-options"), branch});
+    // --no-overwrite-ignore: git refuses as well, should the branch move after the check. The
+    // output lists the files changed locally.
+    return detail::gitTolerant(*this, repository,
+                               {QStringLiteral("switch"), QStringLiteral("--no-overwrite-ignore"),
+                                QStringLiteral("--end-of-options"), branch});
 }
 
 GitResult GitService::deleteBranch(const QString& repository, const QString& branch) const {

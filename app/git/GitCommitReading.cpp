@@ -4,6 +4,7 @@
 #include "git/GitService.h"
 #include "git/GitTexts.h"
 #include "git/OperationSupport.h"
+#include "git/SnapshotParse.h"
 
 #include <QRegularExpression>
 
@@ -60,10 +61,14 @@ QString GitService::commitHash(const QString& repository, const QString& revisio
 GitCommitDetails GitService::commitDetails(const QString& repository,
                                            const QString& revision) const {
     const QString hash = commitHash(repository, revision);
-    const GitResult result =
-        detail::readGit(*this, repository,
-                        {QStringLiteral("show"), QStringLiteral("--no-patch"),
-                         QStringLiteral("--format=%H%x00%P%x00%an%x00%aI%x00%B"), hash});
+    // The message and the author are only shown: decoded tolerantly.
+    GitRunOptions shown;
+    shown.optionalLocks = false;
+    shown.tolerantOutput = true;
+    const GitResult result = git(repository,
+                                 {QStringLiteral("show"), QStringLiteral("--no-patch"),
+                                  QStringLiteral("--format=%H%x00%P%x00%an%x00%aI%x00%B"), hash},
+                                 shown);
     if (!result.ok())
         throw GitError(result.message());
 
@@ -95,23 +100,31 @@ QList<GitCommitFile> GitService::commitFiles(const QString& repository,
     QStringList args = diffAgainstParent(details, parentIndex, QStringLiteral("-r"));
     args << QStringLiteral("--name-status") << QStringLiteral("-z")
          << QStringLiteral("--find-renames") << details.commit.hash << QStringLiteral("--");
-    const GitResult result = detail::readGit(*this, repository, args);
+    // Paths go back to git for their patch: read as bytes, a path that is not UTF-8 marked.
+    GitRunOptions bytes;
+    bytes.optionalLocks = false;
+    bytes.rawOutput = true;
+    const GitResult result = git(repository, args, bytes);
     if (!result.ok())
         throw GitError(result.message());
 
-    const QStringList pieces = detail::splitNul(result.stdOut);
+    const QList<QByteArrayView> pieces = parse::nulPieces(result.bytes.value_or(QByteArray()));
     QList<GitCommitFile> files;
     qsizetype i = 0;
     while (i < pieces.size()) {
-        const QString& status = pieces.at(i);
+        const QString status = QString::fromLatin1(pieces.at(i));
         const bool twoPaths = status.startsWith(u'R') || status.startsWith(u'C');
         const qsizetype needed = twoPaths ? 3 : 2;
         if (pieces.size() - i < needed)
             break;
-        if (twoPaths)
-            files.append(GitCommitFile{pieces.at(i + 2), status, pieces.at(i + 1)});
-        else
-            files.append(GitCommitFile{pieces.at(i + 1), status, std::nullopt});
+        const parse::DecodedName path = parse::decodeName(pieces.at(i + (twoPaths ? 2 : 1)));
+        GitCommitFile file{path.text, status, std::nullopt, !path.utf8};
+        if (twoPaths) {
+            const parse::DecodedName oldPath = parse::decodeName(pieces.at(i + 1));
+            file.oldPath = oldPath.text;
+            file.nameNotUtf8 = file.nameNotUtf8 || !oldPath.utf8;
+        }
+        files.append(std::move(file));
         i += needed;
     }
     return files;
@@ -120,6 +133,8 @@ QList<GitCommitFile> GitService::commitFiles(const QString& repository,
 GitPatch GitService::commitFileDiff(const QString& repository, const GitCommitDetails& details,
                                     const GitCommitFile& file, int parentIndex) const {
     checkDetails(details, parentIndex);
+    if (file.nameNotUtf8)
+        throw GitError(nonUtf8NameRefusal(file.path));
     QStringList args = patchArguments(details, parentIndex);
     args << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-textconv")
          << QStringLiteral("--no-color") << QStringLiteral("--unified=3") << details.commit.hash

@@ -19,7 +19,25 @@ namespace {
 // git looks for a zero byte in this many bytes at the start of a file.
 constexpr qsizetype binaryProbeBytes = 8000;
 
+// A diff's text; one cut at the cap ends after its last whole line, so that no half line (or
+// half a character) is shown.
+QString shownDiff(const GitResult& result) {
+    QString text = result.stdOut;
+    if (result.truncated) {
+        const qsizetype lastBreak = text.lastIndexOf(u'\n');
+        if (lastBreak >= 0)
+            text.truncate(lastBreak + 1);
+    }
+    return text;
+}
+
 } // namespace
+
+GitFileDiff GitService::diffFile(const QString& repository, const GitChange& change) const {
+    if (change.nameNotUtf8)
+        throw GitError(nonUtf8NameRefusal(change.path));
+    return diffFile(repository, change.path, change.status, change.oldPath);
+}
 
 GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
                                  const QString& status,
@@ -39,6 +57,10 @@ GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
     GitRunOptions options;
     options.tolerantOutput = true;
     const std::vector<GitResult> results = runTogether<GitResult>({
+    // Capped like a commit's patch: a large file's diff would otherwise be read whole (and laid
+    // out whole by the view).
+    options.maxOutputBytes = fileDiffLimit;
+    options.optionalLocks = false;
         [&] { return git(repository, staged, options); },
         [&] { return git(repository, unstaged, options); },
     });
@@ -50,7 +72,8 @@ GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
                                : text);
         }
     }
-    return GitFileDiff{results.at(0).stdOut, results.at(1).stdOut, false};
+    return GitFileDiff{shownDiff(results.at(0)), shownDiff(results.at(1)), false,
+                       results.at(0).truncated, results.at(1).truncated};
 }
 
 QString GitService::untrackedFileDiff(const QString& repository, const QString& path) {

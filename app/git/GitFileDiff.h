@@ -11,6 +11,9 @@ struct GitFileDiff {
     QString stagedText;
     QString unstagedText;
     bool newFile = false;
+    // The diff reached GitService::fileDiffLimit: only its first whole lines are kept.
+    bool stagedTruncated = false;
+    bool unstagedTruncated = false;
 
     friend bool operator==(const GitFileDiff&, const GitFileDiff&) = default;
 };

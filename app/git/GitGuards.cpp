@@ -38,7 +38,8 @@ std::optional<GitResult> GitService::operationGuard(const QString& repository, b
             return finishFirst;
     }
 
-    const GitResult status = detail::readGit(
+    // Only the letters count here.
+    const GitResult status = detail::readGitTolerant(
         *this, repository,
         {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")});
     if (!status.ok())
@@ -61,7 +62,9 @@ std::optional<GitResult> GitService::operationGuard(const QString& repository, b
 
 std::optional<GitResult> GitService::protectIgnored(const QString& repository,
                                                     const QStringList& paths) const {
-    const GitResult ignored = detail::readGit(
+    // A name that is not UTF-8 decodes with U+FFFD and never equals a valid path; two such
+    // names may decode alike, which can only refuse more, never less.
+    const GitResult ignored = detail::readGitTolerant(
         *this, repository,
         {QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
          QStringLiteral("--exclude-standard"), QStringLiteral("-z")});

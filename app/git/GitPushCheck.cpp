@@ -11,11 +11,13 @@ namespace corvant {
 
 namespace {
 
+// `shown`: the output is only shown (commit subjects) and decoded tolerantly.
 GitResult readOrThrow(const GitService& service, const QString& repository, const QStringList& args,
-                      const QByteArray& input = {}) {
+                      const QByteArray& input = {}, bool shown = false) {
     GitRunOptions options;
     options.optionalLocks = false;
     options.input = input;
+    options.tolerantOutput = shown;
     GitResult result = service.git(repository, args, options);
     if (!result.ok())
         throw GitError(result.message());
@@ -87,7 +89,8 @@ GitForcePushCheck GitService::checkForcePush(const QString& repository) const {
             QStringList{QStringLiteral("log"),
                         QStringLiteral("--max-count=%1").arg(GitForcePushCheck::droppedShown),
                         QStringLiteral("--format=%H%x00%s")} +
-                range + QStringList{QStringLiteral("--")})
+                range + QStringList{QStringLiteral("--")},
+            {}, true)
             .stdOut;
     for (const QString& line : listed.split(u'\n', Qt::SkipEmptyParts)) {
         GitCommit commit;

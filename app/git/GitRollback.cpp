@@ -12,7 +12,7 @@ GitResult GitService::rollbackToCommit(const QString& repository, const QString&
         return GitResult::failure(
             1, QStringLiteral("Откат доступен только на локальной ветке, не в detached HEAD."));
     }
-    const GitResult status = detail::readGit(
+    const GitResult status = detail::readGitTolerant(
         *this, repository, {QStringLiteral("status"), QStringLiteral("--porcelain=v1")});
     if (!status.ok())
         return status;
@@ -41,16 +41,17 @@ GitResult GitService::rollbackToCommit(const QString& repository, const QString&
                                                     "ветки. Откат отменён."));
     }
 
-    const GitResult ignored = detail::readGit(
+    // Compared as in protectIgnored: decoded tolerantly, which can only refuse more.
+    const GitResult ignored = detail::readGitTolerant(
         *this, repository,
         {QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
          QStringLiteral("--exclude-standard"), QStringLiteral("-z")});
     if (!ignored.ok())
         return ignored;
     const GitResult tree =
-        detail::readGit(*this, repository,
-                        {QStringLiteral("ls-tree"), QStringLiteral("-r"),
-                         QStringLiteral("--name-only"), QStringLiteral("-z"), hash});
+        detail::readGitTolerant(*this, repository,
+                                {QStringLiteral("ls-tree"), QStringLiteral("-r"),
+                                 QStringLiteral("--name-only"), QStringLiteral("-z"), hash});
     if (!tree.ok())
         return tree;
     const bool ignoreCase = detail::ignoresCase(*this, repository);
@@ -62,7 +63,8 @@ GitResult GitService::rollbackToCommit(const QString& repository, const QString&
                 *path);
     }
 
-    return git(repository, {QStringLiteral("reset"), QStringLiteral("--keep"), hash});
+    return detail::gitTolerant(*this, repository,
+                               {QStringLiteral("reset"), QStringLiteral("--keep"), hash});
 }
 
 } // namespace corvant

@@ -144,6 +144,9 @@ QString GitService::redactCredentials(const QString& text) {
 }
 
 QString GitService::timeoutMessage(std::chrono::milliseconds limit) {
+    // Below a second the limit is told in milliseconds: whole seconds would say "0".
+    if (limit < std::chrono::seconds(1))
+        return QStringLiteral("Git-команда не завершилась за %1 мс.").arg(limit.count());
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
     return QStringLiteral("Git-команда не завершилась за %1 сек.").arg(seconds);
 }

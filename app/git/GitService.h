@@ -123,6 +123,12 @@ public:
     GitResult stageFile(const QString& repository, const QString& path) const;
     // Unstages one file; a staged rename is unstaged whole (its old path with it).
     GitResult unstageFile(const QString& repository, const QString& path) const;
+    // The same for a status entry; refused, naming it, when its name is not UTF-8 (git could
+    // not be given the name it printed).
+    GitResult stageFile(const QString& repository, const GitChange& change) const;
+    GitResult unstageFile(const QString& repository, const GitChange& change) const;
+    // The refusal of any operation on the entry when its name is not UTF-8; nothing otherwise.
+    static std::optional<GitResult> nonUtf8Refusal(const GitChange& change);
     GitResult stageAll(const QString& repository) const;
     GitResult unstageAll(const QString& repository) const;
     GitResult commit(const QString& repository, const QString& message) const;
@@ -131,9 +137,8 @@ public:
     // letters, the source of a rename or copy). Throws GitError.
     GitFileDiff diffFile(const QString& repository, const QString& path, const QString& status,
                          const std::optional<QString>& oldPath = std::nullopt) const;
-    GitFileDiff diffFile(const QString& repository, const GitChange& change) const {
-        return diffFile(repository, change.path, change.status, change.oldPath);
-    }
+    // Throws GitError naming the file when its name is not UTF-8.
+    GitFileDiff diffFile(const QString& repository, const GitChange& change) const;
     // Throw GitError.
     GitCommitDetails commitDetails(const QString& repository, const QString& revision) const;
     QList<GitCommitFile> commitFiles(const QString& repository, const GitCommitDetails& details,
@@ -148,6 +153,7 @@ public:
     // Full hash of a revision given as 4 to 64 hexadecimal digits. Throws GitError.
     QString commitHash(const QString& repository, const QString& revision) const;
     static constexpr qint64 commitPatchLimit = 524288;
+    static constexpr qint64 fileDiffLimit = 524288; // each of a working-tree file's two diffs
     static constexpr qint64 newFilePreviewBytes = 1048576;
     static constexpr int newFilePreviewLines = 1000;
 

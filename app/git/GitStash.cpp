@@ -25,9 +25,11 @@ std::optional<GitStash> findByHash(const QList<GitStash>& stashes, const QString
 } // namespace
 
 QList<GitStash> GitService::loadStashes(const QString& repository) const {
-    const GitResult listed = detail::readGit(*this, repository,
-                                             {QStringLiteral("stash"), QStringLiteral("list"),
-                                              QStringLiteral("--format=%gd%x00%H%x00%gs")});
+    // The message holds the subject of the commit the entry was made on: shown, not parsed.
+    const GitResult listed =
+        detail::readGitTolerant(*this, repository,
+                                {QStringLiteral("stash"), QStringLiteral("list"),
+                                 QStringLiteral("--format=%gd%x00%H%x00%gs")});
     if (!listed.ok())
         throw GitError(listed.message());
     QList<GitStash> stashes;
@@ -119,8 +121,9 @@ GitResult GitService::applyStash(const QString& repository, const GitStash& stas
 
     // --quiet leaves out the status listing, so stdout holds only the merge's own lines.
     GitResult applied =
-        git(repository, {QStringLiteral("stash"), QStringLiteral("apply"),
-                         QStringLiteral("--quiet"), QStringLiteral("--index"), entry->hash});
+        detail::gitTolerant(*this, repository,
+                            {QStringLiteral("stash"), QStringLiteral("apply"),
+                             QStringLiteral("--quiet"), QStringLiteral("--index"), entry->hash});
     // A restore that stops on conflicts names them (the CONFLICT lines) on stdout only; stderr
     // just says "Index was not unstashed.", and the message shows stderr.
     const QString merging = applied.stdOut.trimmed();

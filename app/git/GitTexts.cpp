@@ -33,6 +33,13 @@ const QHash<QString, QString>& texts() {
          QStringLiteral("… предпросмотр ограничен 1000 строками")},
         {QLatin1String(textKey::couldNotLoadTheFileDiff),
          QStringLiteral("Не удалось получить diff файла.")},
+        {QLatin1String(textKey::invalidBranchName),
+         QStringLiteral("Git не примет такое имя ветки: без пробелов, «..», «//», «@{» и символов "
+                        "~ ^ : ? * [ \\; не «@» и не «HEAD»; не начинается с «-», «/» или «.» и не "
+                        "заканчивается на «/», «.» или «.lock».")},
+        {QLatin1String(textKey::bareRepositoryIsNotSupported),
+         QStringLiteral("Это bare-репозиторий: у него нет рабочей папки. Corvant работает только с "
+                        "репозиториями, у которых она есть.")},
         // Remotes and stash.
         {QLatin1String(textKey::cannotPushSwitchToALocalBranchFirst),
          QStringLiteral("Нельзя отправить изменения: сначала переключитесь на локальную ветку.")},
@@ -106,6 +113,12 @@ QString ignoredFileRefusal(const QString& path) {
     return QStringLiteral("Операция отменена: локальный игнорируемый файл может быть "
                           "перезаписан: ") +
            path;
+}
+
+QString nonUtf8NameRefusal(const QString& shown) {
+    return QStringLiteral("Имя не в кодировке UTF-8, Corvant не может передать его Git без "
+                          "искажений: ") +
+           shown;
 }
 
 } // namespace corvant

@@ -19,6 +19,8 @@ inline constexpr char theFileIsLargerThan1MBPreview[] = "theFileIsLargerThan1MBP
 inline constexpr char binaryFileTextDiffIsUnavailable[] = "binaryFileTextDiffIsUnavailable";
 inline constexpr char previewLimitedTo1000Lines[] = "previewLimitedTo1000Lines";
 inline constexpr char couldNotLoadTheFileDiff[] = "couldNotLoadTheFileDiff";
+inline constexpr char invalidBranchName[] = "invalidBranchName";
+inline constexpr char bareRepositoryIsNotSupported[] = "bareRepositoryIsNotSupported";
 
 // Remotes and stash.
 inline constexpr char cannotPushSwitchToALocalBranchFirst[] = "cannotPushSwitchToALocalBranchFirst";
@@ -59,5 +61,9 @@ QString engineText(const QString& key);
 
 // The refusal of an operation that would write over a local file that git ignores, naming it.
 QString ignoredFileRefusal(const QString& path);
+
+// The refusal of an operation on a name git printed in bytes that are not UTF-8; `shown` is the
+// name as shown, with U+FFFD for those bytes.
+QString nonUtf8NameRefusal(const QString& shown);
 
 } // namespace corvant

@@ -1,12 +1,31 @@
 // Index and commit operations: stage, unstage, commit.
 
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "git/OperationSupport.h"
 
 namespace corvant {
 
 GitResult GitService::stageFile(const QString& repository, const QString& path) const {
     return git(repository, {QStringLiteral("add"), QStringLiteral("--"), path});
+}
+
+std::optional<GitResult> GitService::nonUtf8Refusal(const GitChange& change) {
+    if (!change.nameNotUtf8)
+        return std::nullopt;
+    return GitResult::failure(1, nonUtf8NameRefusal(change.path));
+}
+
+GitResult GitService::stageFile(const QString& repository, const GitChange& change) const {
+    if (auto refusal = nonUtf8Refusal(change))
+        return *refusal;
+    return stageFile(repository, change.path);
+}
+
+GitResult GitService::unstageFile(const QString& repository, const GitChange& change) const {
+    if (auto refusal = nonUtf8Refusal(change))
+        return *refusal;
+    return unstageFile(repository, change.path);
 }
 
 GitResult GitService::stageAll(const QString& repository) const {
@@ -34,9 +53,14 @@ GitResult GitService::unstageFile(const QString& repository, const QString& path
         return git(repository, {QStringLiteral("rm"), QStringLiteral("--cached"),
                                 QStringLiteral("--ignore-unmatch"), QStringLiteral("--"), path});
     }
+    // Tolerant: another file's name that is not UTF-8 must not stop this one. A valid path
+    // never equals one decoded with U+FFFD.
+    GitRunOptions listing;
+    listing.tolerantOutput = true;
     const GitResult status =
         git(repository,
-            {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")});
+            {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")},
+            listing);
     if (!status.ok())
         return status;
 
@@ -54,7 +78,8 @@ GitResult GitService::unstageFile(const QString& repository, const QString& path
             args << pieces.at(i + 1);
         ++i;
     }
-    return git(repository, args);
+    // "Unstaged changes after reset:" lists files.
+    return detail::gitTolerant(*this, repository, args);
 }
 
 GitResult GitService::commit(const QString& repository, const QString& message) const {

@@ -24,6 +24,8 @@ QList<GitCommit> GitService::loadHistory(const QString& path, qint64 limit, qint
     skip = std::clamp<qint64>(skip, 0, kMaxSkip);
     GitRunOptions read;
     read.optionalLocks = false;
+    // Commit text is only shown: a message in a legacy encoding must not fail the page.
+    read.tolerantOutput = true;
     // Absolute: git runs in the folder and is also given it with -C.
     const GitResult result =
         git(QFileInfo(path).absoluteFilePath(),

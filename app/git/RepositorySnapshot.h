@@ -16,6 +16,9 @@ struct GitChange {
     QString path;                   // relative to the top-level folder, forward slashes
     QString status;                 // the two letters XY: index column, then working-tree column
     std::optional<QString> oldPath; // source of a rename or copy
+    // The path or the source path is not UTF-8: it is shown with U+FFFD for the bytes that are
+    // not, and cannot be given back to git, so operations on this entry are refused.
+    bool nameNotUtf8 = false;
 
     bool conflicted() const;
     bool staged() const;
@@ -29,6 +32,7 @@ struct GitBranch {
     bool current = false;
     bool remote = false;             // name begins with "remotes/"
     std::optional<QString> upstream; // short name of the upstream
+    bool nameNotUtf8 = false;        // as GitChange::nameNotUtf8
 
     friend bool operator==(const GitBranch&, const GitBranch&) = default;
 };

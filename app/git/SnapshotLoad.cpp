@@ -1,5 +1,6 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
 #include "git/SnapshotParse.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <future>
 
@@ -16,8 +18,6 @@ namespace corvant {
 namespace {
 
 const QString kFolderNotFound = QStringLiteral("Папка не найдена: ");
-const QString kCouldNotVerify =
-    QStringLiteral("Не удалось проверить Git-репозиторий в этой папке.");
 const QString kNotInWorkTree =
     QStringLiteral("Выбранная папка не находится внутри Git-репозитория.");
 
@@ -79,8 +79,8 @@ QSet<QString> stashCommits(const GitService& service, const QString& path,
 RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path,
                              const QSet<QString>& hidden, const QStringList& requested) {
     RepositorySnapshot snapshot;
-    snapshot.branches = parse::branches(results[0].stdOut);
-    parse::StatusSummary status = parse::status(results[1].stdOut);
+    snapshot.branches = parse::branches(results[0].bytes.value_or(QByteArray()));
+    parse::StatusSummary status = parse::status(results[1].bytes.value_or(QByteArray()));
     snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
     for (GitGraphRow& row : parse::graphRows(results[kGraphRun].stdOut)) {
         if (snapshot.graph.size() < kGraphRows &&
@@ -133,12 +133,16 @@ RepositorySnapshot GitService::load(const QString& requested,
     const GitResult inside =
         git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, read);
     spent.checkMs = millisecondsOf(step);
-    if (!inside.ok()) {
-        const QString message = inside.message();
-        throw GitError(message.isEmpty() ? kCouldNotVerify : message);
-    }
-    if (inside.stdOut.trimmed() != QLatin1String("true"))
+    if (!inside.ok())
+        throw GitError(parse::repositoryCheckFailure(inside));
+    if (inside.stdOut.trimmed() != QLatin1String("true")) {
+        // "false" in a bare repository, and inside the .git folder of any other.
+        const GitResult bare =
+            git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")}, read);
+        if (bare.ok() && bare.stdOut.trimmed() == QLatin1String("true"))
+            throw GitError(engineText(QLatin1String(textKey::bareRepositoryIsNotSupported)));
         throw GitError(kNotInWorkTree);
+    }
 
     const QList<QStringList> runs{
         {QStringLiteral("branch"), parse::branchFormat()},
@@ -153,21 +157,32 @@ RepositorySnapshot GitService::load(const QString& requested,
         {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
         graphArguments(extraGraphRevisions, kGraphRows),
     };
+    // Names that go back to git (branches, paths) are read as bytes, so that one name that is
+    // not UTF-8 is marked instead of failing the snapshot. Commit text, tags and remotes are
+    // only shown: decoded tolerantly. The top-level folder is a path the program works in:
+    // strictly.
+    GitRunOptions bytes = read;
+    bytes.rawOutput = true;
+    GitRunOptions shown = read;
+    shown.tolerantOutput = true;
+    const std::array<const GitRunOptions*, 7> options{&bytes, &bytes, &shown, &shown,
+                                                      &shown, &read,  &shown};
     // The graph asks for as many more rows as it may drop.
     QSet<QString> hidden;
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(static_cast<std::size_t>(runs.size()));
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        jobs.emplace_back([this, &path, &runs, &read, &spent, &hidden, &extraGraphRevisions, i] {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
+            const GitRunOptions& run = *options[static_cast<std::size_t>(i)];
             if (static_cast<std::size_t>(i) == kGraphRun) {
-                hidden = stashCommits(*this, path, read);
-                result = git(path, graphArguments(extraGraphRevisions, kGraphRows + hidden.size()),
-                             read);
+                hidden = stashCommits(*this, path, run);
+                result =
+                    git(path, graphArguments(extraGraphRevisions, kGraphRows + hidden.size()), run);
             } else {
-                result = git(path, runs.at(i), read);
+                result = git(path, runs.at(i), run);
             }
             spent.runMs[i] = millisecondsOf(own);
             return result;
@@ -194,7 +209,7 @@ RepositorySnapshot GitService::load(const QString& requested,
     const GitResult head = git(path,
                                {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
                                 QStringLiteral("--short"), QStringLiteral("HEAD")},
-                               read);
+                               shown);
     const bool merging =
         git(path,
             {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("MERGE_HEAD")},

@@ -3,6 +3,7 @@
 #include "git/GitService.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <array>
 #include <vector>
@@ -73,20 +74,56 @@ QStringList splitWhitespace(QStringView text) {
 
 // The status letters as a shared text: the common pairs are made once, so a status of many
 // files does not allocate a two-letter string per entry.
-QString statusCode(QStringView code) {
+QString statusCode(QByteArrayView code) {
     static const QString common[] = {
         QStringLiteral("??"), QStringLiteral(" M"), QStringLiteral("M "), QStringLiteral("MM"),
         QStringLiteral("A "), QStringLiteral("AM"), QStringLiteral(" D"), QStringLiteral("D "),
         QStringLiteral("R "), QStringLiteral("RM"), QStringLiteral("UU"), QStringLiteral(" T"),
     };
+    const QString text = QString::fromLatin1(code);
     for (const QString& known : common) {
-        if (known == code)
+        if (known == text)
             return known;
     }
-    return code.toString();
+    return text;
+}
+
+template <typename F>
+void forEachBytePiece(QByteArrayView text, char separator, F&& f) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(separator, start);
+        if (end < 0) {
+            f(text.sliced(start));
+            return;
+        }
+        f(text.sliced(start, end - start));
+        start = end + 1;
+    }
 }
 
 } // namespace
+
+DecodedName decodeName(QByteArrayView bytes) {
+    DecodedName name{QString::fromUtf8(bytes), true};
+    // U+FFFD may also stand for itself (EF BF BD); only a strict decoding tells.
+    if (name.text.contains(QChar::ReplacementCharacter)) {
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString strictText = strict.decode(bytes);
+        name.utf8 = !strict.hasError();
+    }
+    return name;
+}
+
+QList<QByteArrayView> nulPieces(QByteArrayView output) {
+    QList<QByteArrayView> pieces;
+    if (output.isEmpty())
+        return pieces;
+    forEachBytePiece(output, '\0', [&](QByteArrayView piece) { pieces.append(piece); });
+    if (output.endsWith('\0'))
+        pieces.removeLast();
+    return pieces;
+}
 
 QString branchFormat() {
     return QStringLiteral("--format=%(HEAD)%00%(refname:short)%00%(upstream:short)");
@@ -150,24 +187,49 @@ std::optional<QString> listingFailure(const GitResult& branches, const GitResult
     return branches.message();
 }
 
-QList<GitBranch> branches(QStringView output) {
+QString repositoryCheckFailure(const GitResult& check) {
+    const QString message = check.message();
+    auto withDetails = [&message](const QString& key) {
+        return message.isEmpty() ? key : key + QStringLiteral("\n\n") + message;
+    };
+    if (check.exitCode == 127)
+        return withDetails(QStringLiteral("gitIsNotInstalledOrWasNotFound"));
+    // git's own wording (English unless git is translated for the user's locale, in which case
+    // its text already speaks the user's language). 2.35.2 and 2.36 said "unsafe repository".
+    if (message.contains(QLatin1String("dubious ownership")) ||
+        message.contains(QLatin1String("unsafe repository")))
+        return withDetails(QStringLiteral("repositoryOwnedByAnotherUser"));
+    if (message.contains(QLatin1String("not a git repository"), Qt::CaseInsensitive))
+        return withDetails(QStringLiteral("notAGitRepository"));
+    return message.isEmpty() ? QStringLiteral("Не удалось проверить Git-репозиторий в этой папке.")
+                             : message;
+}
+
+QList<GitBranch> branches(QByteArrayView output) {
     QList<GitBranch> result;
-    forEachPiece(output, u'\n', [&](QStringView line) {
+    forEachBytePiece(output, '\n', [&](QByteArrayView line) {
         if (line.trimmed().isEmpty())
             return;
-        const auto fields = splitFields<3>(line, u'\0');
-        const QStringView name = (fields.count >= 2 ? fields.at[1] : line).trimmed();
+        std::array<QByteArrayView, 3> fields;
+        qsizetype count = 0;
+        forEachBytePiece(line, '\0', [&](QByteArrayView piece) {
+            if (count < 3)
+                fields[static_cast<std::size_t>(count)] = piece;
+            ++count;
+        });
+        const DecodedName name = decodeName((count >= 2 ? fields[1] : line).trimmed());
         // "(HEAD detached at 1a2b3c4)", "(no branch, rebasing x)": HEAD itself, not a branch.
         // Ref names cannot hold spaces, so no real branch looks like this.
-        if (name.startsWith(u'(') && name.contains(u' '))
+        if (name.text.startsWith(u'(') && name.text.contains(u' '))
             return;
         GitBranch branch;
-        branch.name = name.toString();
-        branch.current = fields.at[0].trimmed() == u"*";
-        if (fields.count >= 3) {
-            const QStringView upstream = fields.at[2].trimmed();
+        branch.name = name.text;
+        branch.nameNotUtf8 = !name.utf8;
+        branch.current = fields[0].trimmed() == "*";
+        if (count >= 3) {
+            const QByteArrayView upstream = fields[2].trimmed();
             if (!upstream.isEmpty())
-                branch.upstream = upstream.toString();
+                branch.upstream = decodeName(upstream).text;
         }
         branch.remote = branch.name.startsWith(QLatin1String("remotes/"));
         result.append(std::move(branch));
@@ -194,44 +256,38 @@ std::pair<int, int> aheadBehind(QStringView header) {
     return {number(ahead), number(behind)};
 }
 
-StatusSummary status(QStringView output) {
+StatusSummary status(QByteArrayView output) {
     StatusSummary summary;
-    qsizetype firstEnd = output.indexOf(u'\0');
-    if (firstEnd < 0)
-        firstEnd = output.size();
-    const QStringView first = output.first(firstEnd);
+    qsizetype start = 0;
+    if (output.startsWith("## ")) {
+        qsizetype end = 0;
+        while (end < output.size() && output[end] != '\0' && output[end] != '\n')
+            ++end;
+        std::tie(summary.ahead, summary.behind) = aheadBehind(QString::fromUtf8(output.first(end)));
+        start = std::min(end + 1, output.size());
+    }
+    const QList<QByteArrayView> entries = nulPieces(output.sliced(start));
 
-    // Entries: the lines of the first piece after the header, then the other NUL pieces.
-    std::vector<QStringView> entries;
-    entries.reserve(static_cast<std::size_t>(output.size() / 32 + 4));
-    bool header = true;
-    forEachPiece(first, u'\n', [&](QStringView line) {
-        if (header) {
-            std::tie(summary.ahead, summary.behind) = aheadBehind(line);
-            header = false;
-        } else {
-            entries.push_back(line);
-        }
-    });
-    if (firstEnd < output.size())
-        forEachPiece(output.sliced(firstEnd + 1), u'\0',
-                     [&](QStringView piece) { entries.push_back(piece); });
-
-    summary.changes.reserve(static_cast<qsizetype>(entries.size()));
-    for (std::size_t i = 0; i < entries.size();) {
-        const QStringView entry = entries[i];
-        if (entry.size() < 4 || entry[2] != u' ') {
+    summary.changes.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size();) {
+        const QByteArrayView entry = entries[i];
+        if (entry.size() < 4 || entry[2] != ' ') {
             ++i;
             continue;
         }
         GitChange change;
-        const QStringView code = entry.first(2);
+        const QByteArrayView code = entry.first(2);
         change.status = statusCode(code);
-        change.path = entry.sliced(3).toString();
+        const DecodedName path = decodeName(entry.sliced(3));
+        change.path = path.text;
+        change.nameNotUtf8 = !path.utf8;
         ++i;
-        if (code.contains(u'R') || code.contains(u'C')) {
-            if (i < entries.size())
-                change.oldPath = entries[i].toString();
+        if (code.contains('R') || code.contains('C')) {
+            if (i < entries.size()) {
+                const DecodedName oldPath = decodeName(entries[i]);
+                change.oldPath = oldPath.text;
+                change.nameNotUtf8 = change.nameNotUtf8 || !oldPath.utf8;
+            }
             ++i;
         }
         summary.changes.append(std::move(change));

@@ -3,14 +3,27 @@
 #include "git/GitResult.h"
 #include "git/RepositorySnapshot.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
 
 // Pure parsers of git output into records, with the formats they read. No process calls here:
-// each takes the decoded output of one run.
+// each takes the output of one run, as bytes where it holds names that git must get back
+// exactly, else decoded tolerantly.
 namespace corvant::parse {
+
+// A name as git printed it. Bytes that are not UTF-8 are shown as U+FFFD and `utf8` is false:
+// such a name cannot be given back to git.
+struct DecodedName {
+    QString text;
+    bool utf8 = true;
+};
+DecodedName decodeName(QByteArrayView bytes);
+
+// Pieces of -z output: the text between NULs, the piece after a final NUL left out.
+QList<QByteArrayView> nulPieces(QByteArrayView output);
 
 // --format of `git branch`: HEAD marker, short name, short upstream.
 QString branchFormat();
@@ -43,9 +56,10 @@ struct TopLevel {
 
 // `git branch --format=<branchFormat>` output. The entry git lists for a detached HEAD is
 // not a branch and is left out.
-QList<GitBranch> branches(QStringView output);
-// `git status --porcelain=v1 --branch -z` output.
-StatusSummary status(QStringView output);
+QList<GitBranch> branches(QByteArrayView output);
+// `git status --porcelain=v1 --branch -z` output. A path may hold any byte but NUL (a line
+// break too); the header, when there is one, ends at the first NUL or line break.
+StatusSummary status(QByteArrayView output);
 // Ahead and behind counts of a status header line ("## a...b [ahead 1, behind 2]").
 std::pair<int, int> aheadBehind(QStringView header);
 // `git log --format=<commitFormat>` output; hashes cut to `hashLength` characters when given.
@@ -63,6 +77,11 @@ TopLevel topLevel(QStringView output, const QString& requested);
 // nullopt when both succeeded. The status speaks first (it also carries the non-UTF-8 stop);
 // a run that succeeded never supplies the message, since its output is no error text.
 std::optional<QString> listingFailure(const GitResult& branches, const GitResult& status);
+
+// The message a snapshot fails with when `git rev-parse --is-inside-work-tree` failed: git not
+// found or not startable, a folder outside any repository and a repository owned by another
+// user get a sentence of their own (a catalogue key) with git's text beneath.
+QString repositoryCheckFailure(const GitResult& check);
 
 // Strict ISO 8601 date as git prints it for %aI; nullopt when it does not parse.
 std::optional<QDateTime> isoDate(QStringView text);

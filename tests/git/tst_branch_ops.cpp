@@ -1,6 +1,8 @@
 // Branches, merges and tags on real repositories.
 
+#include "git/BranchNames.h"
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "support/RepoFixture.h"
 
 #include <QtTest>
@@ -106,11 +108,10 @@ private slots:
         const Operation tag = [](const GitService& git, const QString& repo, const QString& name) {
             return git.createTag(repo, name, QStringLiteral("message"));
         };
-        QTest::newRow("create -f")
-            << create << QStringLiteral("-f") << QStringLiteral("'-f' is not a valid branch name");
-        QTest::newRow("create --orphan")
-            << create << QStringLiteral("--orphan=x")
-            << QStringLiteral("'--orphan=x' is not a valid branch name");
+        // A new branch's name is checked before git runs.
+        const QString invalidName = engineText(QLatin1String(textKey::invalidBranchName));
+        QTest::newRow("create -f") << create << QStringLiteral("-f") << invalidName;
+        QTest::newRow("create --orphan") << create << QStringLiteral("--orphan=x") << invalidName;
         QTest::newRow("switch --detach") << checkout << QStringLiteral("--detach")
                                          << QStringLiteral("invalid reference: --detach");
         QTest::newRow("switch --orphan") << checkout << QStringLiteral("--orphan=x")
@@ -148,6 +149,72 @@ private slots:
         // Git's refusal shows that it read the text as a name, not as an option.
         QVERIFY2(result.message().contains(refusal), qPrintable(result.message()));
         QCOMPARE(repo.state(), before);
+    }
+
+    // The rules of a new branch's name, each row also put to `git check-ref-format --branch`.
+    void newBranchNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        const auto row = [](const char* tag, const QString& name, bool valid) {
+            QTest::newRow(tag) << name << valid;
+        };
+        row("plain", QStringLiteral("topic"), true);
+        row("with folders", QStringLiteral("feature/x-1_2"), true);
+        row("dots inside", QStringLiteral("v1.0.rc"), true);
+        row("not ASCII", QStringLiteral("ветка/ünï"), true);
+        row("at inside", QStringLiteral("a@b"), true);
+        row("at first", QStringLiteral("@x"), true);
+        row("at as a part", QStringLiteral("x/@"), true);
+        row("lock inside", QStringLiteral("a.locked"), true);
+        row("empty", QString(), false);
+        row("at alone", QStringLiteral("@"), false);
+        row("HEAD", QStringLiteral("HEAD"), false);
+        row("dash first", QStringLiteral("-x"), false);
+        row("two dots", QStringLiteral("a..b"), false);
+        row("lock at the end", QStringLiteral("x.lock"), false);
+        row("lock ending a folder", QStringLiteral("a.lock/b"), false);
+        row("two slashes", QStringLiteral("a//b"), false);
+        row("slash first", QStringLiteral("/x"), false);
+        row("slash last", QStringLiteral("x/"), false);
+        row("dot last", QStringLiteral("x."), false);
+        row("dot first", QStringLiteral(".x"), false);
+        row("dot starting a part", QStringLiteral("a/.b"), false);
+        row("dot as a part", QStringLiteral("a/./b"), false);
+        row("space", QStringLiteral("a b"), false);
+        row("tab", QStringLiteral("a\tb"), false);
+        row("control character", QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"), false);
+        row("delete character", QStringLiteral("a") + QChar(0x7f) + QStringLiteral("b"), false);
+        row("at and brace", QStringLiteral("a@{b"), false);
+        row("previous branch", QStringLiteral("@{-1}"), false);
+        for (const char c : {'~', '^', ':', '?', '*', '[', '\\'}) {
+            const QString name = QStringLiteral("a") + QLatin1Char(c) + QStringLiteral("b");
+            QTest::newRow(qPrintable(QStringLiteral("character ") + QLatin1Char(c)))
+                << name << false;
+        }
+    }
+    void newBranchNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidBranchName(name), valid);
+
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("base"));
+        // git agrees, except that it takes "@" (which then reads as HEAD) and expands "@{-1}"
+        // to the previous branch's name.
+        if (name != QStringLiteral("@") && name != QStringLiteral("@{-1}")) {
+            repo.git({QStringLiteral("check-ref-format"), QStringLiteral("--branch"), name});
+            QCOMPARE(repo.lastExitCode() == 0, valid);
+        }
+
+        const QString before = repo.state();
+        const GitResult created = m_git.createBranch(repo.path(), name);
+        QCOMPARE(created.ok(), valid);
+        if (valid) {
+            QCOMPARE(currentBranch(repo), name);
+        } else {
+            QCOMPARE(created.message(), engineText(QLatin1String(textKey::invalidBranchName)));
+            QCOMPARE(repo.state(), before);
+        }
     }
 
     void mergeWithoutConflict() {

@@ -156,6 +156,46 @@ private slots:
         QVERIFY(!diff.unstagedText.contains(QStringLiteral("decoy")));
     }
 
+    // A diff past the cap keeps its first whole lines, says it was cut, and never holds more
+    // than the cap: a large staged or changed file cannot fill the memory.
+    void largeDiffsAreCut() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("big.txt"), "base\n", QStringLiteral("base"));
+        repo.commitFile(QStringLiteral("small.txt"), "one\n", QStringLiteral("small"));
+        const int lines = static_cast<int>(3 * GitService::fileDiffLimit / 12);
+        QByteArray staged;
+        QByteArray working;
+        for (int i = 1; i <= lines; ++i) {
+            staged += "staged " + QByteArray::number(i) + '\n';
+            working += "worktree " + QByteArray::number(i) + '\n';
+        }
+        repo.write(QStringLiteral("big.txt"), staged);
+        repo.git({QStringLiteral("add"), QStringLiteral("big.txt")});
+        repo.write(QStringLiteral("big.txt"), working);
+        repo.write(QStringLiteral("small.txt"), "two\n");
+
+        const GitFileDiff big =
+            m_git.diffFile(repo.path(), QStringLiteral("big.txt"), QStringLiteral("MM"));
+        QVERIFY(big.stagedTruncated);
+        QVERIFY(big.unstagedTruncated);
+        for (const QString& text : {big.stagedText, big.unstagedText}) {
+            QVERIFY(text.startsWith(QStringLiteral("diff --git a/big.txt b/big.txt\n")));
+            QVERIFY2(text.toUtf8().size() <= GitService::fileDiffLimit,
+                     qPrintable(QString::number(text.toUtf8().size())));
+            // Far more than a screenful is kept, and it ends after a whole line.
+            QVERIFY(text.toUtf8().size() > GitService::fileDiffLimit / 2);
+            QVERIFY(text.endsWith(u'\n'));
+        }
+        QVERIFY(big.stagedText.contains(QStringLiteral("\n-base\n+staged 1\n+staged 2\n")));
+        QVERIFY(big.unstagedText.contains(QStringLiteral("\n-staged 1\n-staged 2\n")));
+
+        const GitFileDiff small =
+            m_git.diffFile(repo.path(), QStringLiteral("small.txt"), QStringLiteral(" M"));
+        QVERIFY(!small.stagedTruncated);
+        QVERIFY(!small.unstagedTruncated);
+        QVERIFY(small.unstagedText.endsWith(QStringLiteral("-one\n+two\n")));
+    }
+
     void stagedRenameWithOldPath() {
         RepoFixture repo;
         repo.commitFile(QStringLiteral("old.txt"), numberedLines(20), QStringLiteral("base"));

@@ -215,9 +215,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!processAlive(grandchild), 2000);
     }
 
-    void timeoutMessageUsesWholeSeconds() {
-        QCOMPARE(GitService::timeoutMessage(std::chrono::seconds(120)),
-                 QStringLiteral("Git-команда не завершилась за 120 сек."));
+    void timeoutMessage_data() {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole seconds")
+            << 120000 << QStringLiteral("Git-команда не завершилась за 120 сек.");
+        QTest::newRow("seconds and a part")
+            << 1500 << QStringLiteral("Git-команда не завершилась за 1 сек.");
+        // "0 сек." would say nothing: below a second the limit is told in milliseconds.
+        QTest::newRow("below a second")
+            << 400 << QStringLiteral("Git-команда не завершилась за 400 мс.");
+        QTest::newRow("just below a second")
+            << 999 << QStringLiteral("Git-команда не завершилась за 999 мс.");
+    }
+    void timeoutMessage() {
+        QFETCH(int, milliseconds);
+        QTEST(GitService::timeoutMessage(std::chrono::milliseconds(milliseconds)), "message");
     }
 
     void missingGitGives127() {

@@ -1,5 +1,6 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "git/GraphLayout.h"
 #include "support/RepoFixture.h"
 
@@ -176,6 +177,11 @@ private slots:
         QTest::newRow("cyrillic name")
             << QStringList() << QStringList() << QStringList{u"файл.txt"_s}
             << QStringList{u"??|файл.txt"_s};
+        // One entry each, whatever the name holds.
+        QTest::newRow("line breaks in names")
+            << QStringList{u"two\nlines.txt"_s} << QStringList{u"mv|two\nlines.txt|moved\nhere"_s}
+            << QStringList{u"\nfirst"_s, u"last\n"_s}
+            << QStringList{u"R |moved\nhere|two\nlines.txt"_s, u"??|\nfirst"_s, u"??|last\n"_s};
     }
     void changes() {
         QFETCH(QStringList, files);
@@ -352,7 +358,26 @@ private slots:
         qputenv("GIT_CEILING_DIRECTORIES", QFileInfo(plain.path()).absolutePath().toUtf8());
         const QString message = errorOf([&] { m_git.load(plain.filePath(u"sub"_s)); });
         qunsetenv("GIT_CEILING_DIRECTORIES");
-        QVERIFY2(message.startsWith(u"fatal: not a git repository"_s), qPrintable(message));
+        // Our own sentence (a catalogue key) first, git's text beneath.
+        QVERIFY2(message.startsWith(u"notAGitRepository\n\nfatal: not a git repository"_s),
+                 qPrintable(message));
+
+        // A bare repository has no working tree to show: said as such, also from inside it.
+        RepoFixture bare(false);
+        bare.git({u"init"_s, u"-q"_s, u"--bare"_s});
+        const QString bareMessage =
+            engineText(QLatin1String(textKey::bareRepositoryIsNotSupported));
+        QCOMPARE(errorOf([&] { m_git.load(bare.path()); }), bareMessage);
+        QCOMPARE(errorOf([&] { m_git.load(bare.filePath(u"refs"_s)); }), bareMessage);
+
+        // Without git, the hint to install it comes first.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", plain.path().toUtf8());
+        GitService withoutGit;
+        const QString missingGit = errorOf([&] { withoutGit.load(repo.path()); });
+        qputenv("PATH", path);
+        QVERIFY2(missingGit.startsWith(u"gitIsNotInstalledOrWasNotFound\n\n"_s),
+                 qPrintable(missingGit));
     }
 
 #ifdef Q_OS_UNIX
@@ -365,9 +390,10 @@ private slots:
         ::close(fd);
         // QTemporaryDir cannot remove a name it cannot decode.
         const auto removeFile = qScopeGuard([&] { ::unlink(name.constData()); });
-        QCOMPARE(errorOf([&] { m_git.load(repo.path()); }),
-                 u"Git вернул имя файла или текст не в UTF-8. Операция остановлена: такие имена "
-                 u"пока не поддерживаются."_s);
+        // The snapshot opens; the name is shown with U+FFFD and marked.
+        const RepositorySnapshot snapshot = m_git.load(repo.path());
+        QCOMPARE(changeLines(snapshot), QStringList{u"??|bad-\ufffd\ufffd.txt"_s});
+        QVERIFY(snapshot.changes.first().nameNotUtf8);
     }
 #endif
 

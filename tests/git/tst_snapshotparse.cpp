@@ -13,6 +13,12 @@ QString nul(const char (&text)[N]) {
     return QString::fromUtf8(text, N - 1);
 }
 
+// The same as bytes, for the parsers that read names as git printed them.
+template <std::size_t N>
+QByteArray raw(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 // Status pieces as "status|path|oldPath" lines for comparison.
 QStringList describe(const QList<GitChange>& changes) {
     QStringList lines;
@@ -33,48 +39,56 @@ class SnapshotParseTest : public QObject {
 
 private slots:
     void status_data() {
-        QTest::addColumn<QString>("output");
+        QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QStringList>("changes");
         QTest::addColumn<int>("ahead");
         QTest::addColumn<int>("behind");
 
-        QTest::newRow("clean, no upstream") << nul("## main\0") << QStringList() << 0 << 0;
+        QTest::newRow("clean, no upstream") << raw("## main\0") << QStringList() << 0 << 0;
         QTest::newRow("no commits yet")
-            << nul("## No commits yet on main\0?? a\0") << QStringList{u"??|a|<null>"_s} << 0 << 0;
+            << raw("## No commits yet on main\0?? a\0") << QStringList{u"??|a|<null>"_s} << 0 << 0;
         QTest::newRow("ahead and behind")
-            << nul("## main...origin/main [ahead 3, behind 12]\0") << QStringList() << 3 << 12;
+            << raw("## main...origin/main [ahead 3, behind 12]\0") << QStringList() << 3 << 12;
         QTest::newRow("behind only")
-            << nul("## main...origin/main [behind 2]\0") << QStringList() << 0 << 2;
-        QTest::newRow("gone") << nul("## main...origin/main [gone]\0") << QStringList() << 0 << 0;
+            << raw("## main...origin/main [behind 2]\0") << QStringList() << 0 << 2;
+        QTest::newRow("gone") << raw("## main...origin/main [gone]\0") << QStringList() << 0 << 0;
         QTest::newRow("unreadable count")
-            << nul("## main...o/main [ahead 99999999999]\0") << QStringList() << 0 << 0;
+            << raw("## main...o/main [ahead 99999999999]\0") << QStringList() << 0 << 0;
         // Rename and copy sources are the next piece and are not entries themselves.
         QTest::newRow("rename and copy")
-            << nul("## main\0R  new name\0old name\0C  copy.txt\0orig.txt\0 M after\0")
+            << raw("## main\0R  new name\0old name\0C  copy.txt\0orig.txt\0 M after\0")
             << QStringList{u"R |new name|old name"_s, u"C |copy.txt|orig.txt"_s,
                            u" M|after|<null>"_s}
             << 0 << 0;
         QTest::newRow("rename in the work tree")
-            << nul("## main\0 R b\0a\0") << QStringList{u" R|b|a"_s} << 0 << 0;
+            << raw("## main\0 R b\0a\0") << QStringList{u" R|b|a"_s} << 0 << 0;
         QTest::newRow("rename as the last piece")
-            << nul("## main\0R  b") << QStringList{u"R |b|<null>"_s} << 0 << 0;
+            << raw("## main\0R  b") << QStringList{u"R |b|<null>"_s} << 0 << 0;
         // Pieces shorter than four characters or without the space are skipped one by one.
         QTest::newRow("short and malformed pieces")
-            << nul("## main\0?? \0XY\0MMxfile\0?? x\0") << QStringList{u"??|x|<null>"_s} << 0 << 0;
+            << raw("## main\0?? \0XY\0MMxfile\0?? x\0") << QStringList{u"??|x|<null>"_s} << 0 << 0;
         QTest::newRow("odd names")
-            << nul("## main\0?? *\0?? [ab]\0?? with space.txt\0 M -dash\0")
+            << raw("## main\0?? *\0?? [ab]\0?? with space.txt\0 M -dash\0")
             << QStringList{u"??|*|<null>"_s, u"??|[ab]|<null>"_s, u"??|with space.txt|<null>"_s,
                            u" M|-dash|<null>"_s}
             << 0 << 0;
-        QTest::newRow("conflicts") << nul("## main\0UU c.txt\0AA d\0")
+        QTest::newRow("conflicts") << raw("## main\0UU c.txt\0AA d\0")
                                    << QStringList{u"UU|c.txt|<null>"_s, u"AA|d|<null>"_s} << 0 << 0;
         QTest::newRow("entries after the header line")
-            << QStringLiteral("## main\n M a\0?? b")
-            << QStringList{u" M|a|<null>"_s, u"??|b|<null>"_s} << 0 << 0;
-        QTest::newRow("empty output") << QString() << QStringList() << 0 << 0;
+            << raw("## main\n M a\0?? b") << QStringList{u" M|a|<null>"_s, u"??|b|<null>"_s} << 0
+            << 0;
+        QTest::newRow("empty output") << QByteArray() << QStringList() << 0 << 0;
+        // -z keeps a path with a line break whole, the first entry's too.
+        QTest::newRow("line break in a path")
+            << raw("## main\0?? two\nlines\0 M x\0")
+            << QStringList{u"??|two\nlines|<null>"_s, u" M|x|<null>"_s} << 0 << 0;
+        QTest::newRow("line break in a rename source")
+            << raw("## main\0R  new\0old\nname\0") << QStringList{u"R |new|old\nname"_s} << 0 << 0;
+        QTest::newRow("no header")
+            << raw("?? a\nb\0") << QStringList{u"??|a\nb|<null>"_s} << 0 << 0;
     }
     void status() {
-        QFETCH(QString, output);
+        QFETCH(QByteArray, output);
         QFETCH(QStringList, changes);
         QFETCH(int, ahead);
         QFETCH(int, behind);
@@ -108,8 +122,8 @@ private slots:
     }
 
     void branches() {
-        const QString output =
-            nul("\0develop\0\n*\0main\0origin/main\n  \n \0feature/x\0 \nlonely\n");
+        const QByteArray output =
+            raw("\0develop\0\n*\0main\0origin/main\n  \n \0feature/x\0 \nlonely\n");
         const QList<GitBranch> expected{
             {QStringLiteral("develop"), false, false, std::nullopt},
             {QStringLiteral("main"), true, false, QStringLiteral("origin/main")},
@@ -117,13 +131,113 @@ private slots:
             {QStringLiteral("lonely"), false, false, std::nullopt},
         };
         QCOMPARE(parse::branches(output), expected);
-        QCOMPARE(parse::branches(QStringLiteral("\n\n")), QList<GitBranch>());
+        QCOMPARE(parse::branches("\n\n"), QList<GitBranch>());
         // What git lists for a detached HEAD, during a rebase or a bisect, is not a branch;
         // a branch whose name merely starts with a parenthesis is.
         const QList<GitBranch> detached = parse::branches(
-            nul("*\0(HEAD detached at 1a2b3c4)\0\n \0(no branch, rebasing main)\0\n \0(x)\0\n"));
+            raw("*\0(HEAD detached at 1a2b3c4)\0\n \0(no branch, rebasing main)\0\n \0(x)\0\n"));
         QCOMPARE(detached, (QList<GitBranch>{{u"(x)"_s, false, false, std::nullopt}}));
-        QVERIFY(parse::branches(nul(" \0remotes/origin/x\0")).first().remote);
+        QVERIFY(parse::branches(raw(" \0remotes/origin/x\0")).first().remote);
+    }
+
+    // Names git printed in bytes that are not UTF-8 are shown with U+FFFD and marked; U+FFFD
+    // written in UTF-8 is a valid name like any other.
+    void namesThatAreNotUtf8_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII") << QByteArray("plain.txt") << u"plain.txt"_s << true;
+        QTest::newRow("Cyrillic") << QByteArray("файл") << u"файл"_s << true;
+        QTest::newRow("replacement character itself")
+            << QByteArray("a\xef\xbf\xbd") << u"a\ufffd"_s << true;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.txt") << u"caf\ufffd.txt"_s << false;
+        QTest::newRow("cut sequence at the end") << QByteArray("a\xd0") << u"a\ufffd"_s << false;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << u"a\ufffd\ufffdb"_s << false;
+    }
+    void namesThatAreNotUtf8() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        QFETCH(bool, utf8);
+        const parse::DecodedName decoded = parse::decodeName(name);
+        QCOMPARE(decoded.text, shown);
+        QCOMPARE(decoded.utf8, utf8);
+
+        // A status entry is marked when its path or its rename source is such a name.
+        const QList<GitChange> changes =
+            parse::status(QByteArray(raw("## main\0 M ") + name + raw("\0R  new\0") + name +
+                                     raw("\0?? ok\0")))
+                .changes;
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(changes.at(0).path, shown);
+        QCOMPARE(changes.at(0).nameNotUtf8, !utf8);
+        QCOMPARE(changes.at(1).oldPath, std::optional<QString>(shown));
+        QCOMPARE(changes.at(1).nameNotUtf8, !utf8);
+        QVERIFY(!changes.at(2).nameNotUtf8);
+
+        const QList<GitBranch> branches = parse::branches(
+            QByteArray(raw(" \0") + name + raw("\0\n*\0main\0") + name + raw("\n")));
+        QCOMPARE(branches.size(), 2);
+        QCOMPARE(branches.at(0).name, shown);
+        QCOMPARE(branches.at(0).nameNotUtf8, !utf8);
+        // Only the name counts: an upstream is shown, never given back.
+        QCOMPARE(branches.at(1).upstream, std::optional<QString>(shown));
+        QVERIFY(!branches.at(1).nameNotUtf8);
+    }
+
+    void nulPieces_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::newRow("empty") << QByteArray() << QList<QByteArray>();
+        QTest::newRow("final NUL") << raw("a\0b\0") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("no final NUL") << raw("a\0b") << QList<QByteArray>{"a", "b"};
+        QTest::newRow("empty pieces inside") << raw("a\0\0b\0") << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("line break stays") << raw("a\nb\0") << QList<QByteArray>{"a\nb"};
+    }
+    void nulPieces() {
+        QFETCH(QByteArray, output);
+        QFETCH(QList<QByteArray>, pieces);
+        QList<QByteArray> got;
+        for (QByteArrayView piece : parse::nulPieces(output))
+            got << piece.toByteArray();
+        QCOMPARE(got, pieces);
+    }
+
+    // Why a folder cannot be opened: git missing, no repository and another owner get our own
+    // sentence first (a catalogue key) and git's text beneath; anything else is git's text.
+    void repositoryCheckFailure_data() {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdErr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("git not startable")
+            << 127 << u"Git was not found."_s
+            << u"gitIsNotInstalledOrWasNotFound\n\nGit was not found."_s;
+        QTest::newRow("no repository")
+            << 128 << u"fatal: not a git repository (or any of the parent directories): .git\n"_s
+            << u"notAGitRepository\n\nfatal: not a git repository (or any of the parent "
+               u"directories): .git"_s;
+        QTest::newRow("dubious ownership")
+            << 128
+            << u"fatal: detected dubious ownership in repository at '/srv/r'\nTo add an "
+               u"exception for this directory, call:\n\n\tgit config --global --add "
+               u"safe.directory /srv/r"_s
+            << u"repositoryOwnedByAnotherUser\n\nfatal: detected dubious ownership in repository "
+               u"at '/srv/r'\nTo add an exception for this directory, call:\n\n\tgit config "
+               u"--global --add safe.directory /srv/r"_s;
+        QTest::newRow("unsafe repository, git 2.36")
+            << 128 << u"fatal: unsafe repository ('/srv/r' is owned by someone else)"_s
+            << u"repositoryOwnedByAnotherUser\n\nfatal: unsafe repository ('/srv/r' is owned by "
+               u"someone else)"_s;
+        QTest::newRow("another failure")
+            << 128 << u"fatal: bad config line 1"_s << u"fatal: bad config line 1"_s;
+        QTest::newRow("silent failure")
+            << 1 << QString() << u"Не удалось проверить Git-репозиторий в этой папке."_s;
+    }
+    void repositoryCheckFailure() {
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdErr);
+        QTEST(parse::repositoryCheckFailure(GitResult::failure(exitCode, stdErr)), "expected");
     }
 
     void commitsCutAndDates() {

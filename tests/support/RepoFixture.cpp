@@ -76,6 +76,10 @@ QString RepoFixture::filePath(const QString& relative) const {
 }
 
 QString RepoFixture::git(const QStringList& args) {
+    return QString::fromUtf8(gitBytes(args));
+}
+
+QByteArray RepoFixture::gitBytes(const QStringList& args, const QByteArray& input) {
     // Each run gets a later date, so history order is stable and meaningful.
     const QDateTime when =
         QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC).addSecs(60 * ++m_tick);
@@ -87,6 +91,8 @@ QString RepoFixture::git(const QStringList& args) {
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(path());
     process.start(QStringLiteral("git"), args);
+    if (!input.isEmpty())
+        process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -102,7 +108,7 @@ QString RepoFixture::git(const QStringList& args) {
                  out.constData(), process.readAllStandardError().constData());
         return {};
     }
-    return QString::fromUtf8(out);
+    return out;
 }
 
 void RepoFixture::write(const QString& relative, const QByteArray& content) {

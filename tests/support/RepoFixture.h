@@ -32,6 +32,9 @@ public:
     // Runs git in the repository with fixed, increasing commit dates; on failure prints git's
     // output and returns an empty text, and `lastExitCode()` tells.
     QString git(const QStringList& args);
+    // The same with `input` on standard input and the output as bytes, for names and texts
+    // that are not UTF-8.
+    QByteArray gitBytes(const QStringList& args, const QByteArray& input = {});
     int lastExitCode() const { return m_lastExitCode; }
 
     void write(const QString& relative, const QByteArray& content);
