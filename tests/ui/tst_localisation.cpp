@@ -292,6 +292,11 @@ const QStringList expectedKeys = {
     u"workspace"_s,
     u"forcePushNeedsNewerGit"_s,
     u"pullBeforePushing"_s,
+    u"invalidBranchName"_s,
+    u"bareRepositoryIsNotSupported"_s,
+    u"notAGitRepository"_s,
+    u"repositoryOwnedByAnotherUser"_s,
+    u"nameIsNotUtf8"_s,
     u"pullNeedsCleanTree"_s,
     u"pullRebaseNeedsOneBranch"_s,
     u"pullStoppedOnConflicts"_s,
@@ -400,7 +405,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 291);
+        QCOMPARE(reverse.size(), 296);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));
@@ -501,6 +506,32 @@ private slots:
                     << textOf(language, QString::fromLatin1(key));
             }
         }
+        // Why a folder does not open: our sentence in each language, git's text beneath.
+        const QString notRepository = u"\n\nfatal: not a git repository (or any of the parent "
+                                      u"directories): .git"_s;
+        const QString dubious = u"\n\nfatal: detected dubious ownership in repository at '/r'"_s;
+        for (const QString& code : {u"ru"_s, u"en"_s, u"uk"_s}) {
+            const Language language = languageFromCode(code);
+            for (const QString& key : {u"notAGitRepository"_s, u"repositoryOwnedByAnotherUser"_s,
+                                       u"gitIsNotInstalledOrWasNotFound"_s}) {
+                const QString details =
+                    key == u"repositoryOwnedByAnotherUser" ? dubious : notRepository;
+                QTest::newRow(qPrintable(key + u' ' + code))
+                    << code << key + details << textOf(language, key) + details;
+            }
+        }
+        QTest::newRow("name not UTF-8, en")
+            << u"en"_s << nonUtf8NameRefusal(u"caf\ufffd.txt"_s)
+            << u"The name is not valid UTF-8, so Corvant cannot pass it to Git unchanged: caf\ufffd.txt"_s;
+        QTest::newRow("name not UTF-8, uk")
+            << u"uk"_s << nonUtf8NameRefusal(u"caf\ufffd"_s)
+            << u"Назва не в кодуванні UTF-8, тож Corvant не може передати її Git без спотворень: caf\ufffd"_s;
+        // The engine's own texts are the catalogue's Russian ones.
+        for (const char* key :
+             {textKey::invalidBranchName, textKey::bareRepositoryIsNotSupported}) {
+            QTest::newRow(key) << u"en"_s << engineText(QLatin1String(key))
+                               << textOf(Language::English, QString::fromLatin1(key));
+        }
         QTest::newRow("key glued to more text is no key")
             << u"en"_s << u"starterFileExistsREADME.md"_s << u"starterFileExistsREADME.md"_s;
         QTest::newRow("key inside a text is left") << u"en"_s << u"all done"_s << u"all done"_s;
@@ -527,9 +558,30 @@ private slots:
 
         QTest::newRow("time-out, en") << u"en"_s << u"Git-команда не завершилась за 120 сек."_s
                                       << u"Git command did not finish within 120 seconds."_s;
-        QTest::newRow("time-out stays Russian, uk")
-            << u"uk"_s << u"Git-команда не завершилась за 120 сек."_s
-            << u"Git-команда не завершилась за 120 сек."_s;
+        // The time-out is counted: each language says it in the grammatical number.
+        QTest::newRow("time-out, uk") << u"uk"_s << u"Git-команда не завершилась за 120 сек."_s
+                                      << u"Git-команда не завершилася за 120 секунд."_s;
+        QTest::newRow("time-out of one second, en")
+            << u"en"_s << u"Git-команда не завершилась за 1 сек."_s
+            << u"Git command did not finish within 1 second."_s;
+        QTest::newRow("time-out of two seconds, uk")
+            << u"uk"_s << u"Git-команда не завершилась за 2 сек."_s
+            << u"Git-команда не завершилася за 2 секунди."_s;
+        QTest::newRow("time-out in milliseconds, en")
+            << u"en"_s << u"Git-команда не завершилась за 400 мс."_s
+            << u"Git command did not finish within 400 milliseconds."_s;
+        QTest::newRow("time-out in milliseconds, uk")
+            << u"uk"_s << u"Git-команда не завершилась за 21 мс."_s
+            << u"Git-команда не завершилася за 21 мілісекунду."_s;
+        QTest::newRow("time-out in milliseconds, ru")
+            << u"ru"_s << u"Git-команда не завершилась за 400 мс."_s
+            << u"Git-команда не завершилась за 400 мс."_s;
+        QTest::newRow("time-out without a count stays")
+            << u"en"_s << u"Git-команда не завершилась за  сек."_s
+            << u"Git-команда не завершилась за  сек."_s;
+        QTest::newRow("time-out with a signed count stays")
+            << u"en"_s << u"Git-команда не завершилась за -5 сек."_s
+            << u"Git-команда не завершилась за -5 сек."_s;
 
         QTest::newRow("rollback prefix, en")
             << u"en"_s

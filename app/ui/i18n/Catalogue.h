@@ -15,9 +15,11 @@ namespace corvant {
 
 enum class Language : std::uint8_t { Russian, English, Ukrainian };
 
+struct CountedPhrase; // Plural.h
+
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 314;
+inline constexpr qsizetype keyCount = 319;
 
 struct Entry {
     QStringView key;
@@ -76,6 +78,15 @@ struct Rewrite {
 
 // The rewrite rules of a language in the order they are tried; none for Russian.
 std::span<const Rewrite> rewrites(Language language);
+
+// A Russian message built around a count: `russianStart`, the count in decimal digits, then
+// `russianEnd`. English and Ukrainian show `phrase` in the grammatical number of the count.
+struct CountedRewrite {
+    QStringView russianStart;
+    QStringView russianEnd;
+    const CountedPhrase* phrase = nullptr;
+};
+std::span<const CountedRewrite> countedRewrites();
 
 namespace detail {
 std::span<const Entry> russianTexts();

@@ -3,6 +3,7 @@
 // run time from Russian pieces.
 
 #include "ui/i18n/Catalogue.h"
+#include "ui/i18n/Plural.h"
 
 #include <QString>
 
@@ -39,7 +40,9 @@ constexpr EarlierWording earlier[] = {
 };
 // clang-format on
 
-constexpr QStringView prefixed[] = {u"starterFileExists", u"repositoryCreatedPartially"};
+constexpr QStringView prefixed[] = {u"starterFileExists", u"repositoryCreatedPartially",
+                                    u"notAGitRepository", u"repositoryOwnedByAnotherUser",
+                                    u"gitIsNotInstalledOrWasNotFound"};
 
 // clang-format off
 constexpr PrefixTranslation prefixRows[] = {
@@ -50,6 +53,9 @@ constexpr PrefixTranslation prefixRows[] = {
     {u"Операция отменена: локальный игнорируемый файл может быть перезаписан: ",
      u"Операцію скасовано: локальний ігнорований файл може бути перезаписано: ",
      u"Operation cancelled: a local ignored file could be overwritten: "},
+    {u"Имя не в кодировке UTF-8, Corvant не может передать его Git без искажений: ",
+     u"Назва не в кодуванні UTF-8, тож Corvant не може передати її Git без спотворень: ",
+     u"The name is not valid UTF-8, so Corvant cannot pass it to Git unchanged: "},
 };
 
 constexpr QStringView rollbackQuestion =
@@ -124,7 +130,6 @@ constexpr Rewrite englishRules[] = {
     {Prefix, u"В файле настроек пропущены поля неверного типа: ", {}, u"Settings fields of the wrong type were skipped: ", {}},
     {Prefix, u"Не удалось сохранить настройки: ", {}, u"Could not save settings: ", {}},
     {Prefix, u"Ветка удалена, но событие не сохранено: ", {}, u"Branch deleted, but the event was not saved: ", {}},
-    {Pattern, u"^Git-команда не завершилась за (\\d+) сек\\.$", {}, u"Git command did not finish within $1 seconds.", {}},
     {Prefix, u"Не удалось обновить состояние репозитория: ", {}, u"Could not refresh repository state: ", {}},
     {Prefix, u"Не удалось открыть выбор папки: ", {}, u"Could not open folder picker: ", {}},
     {Prefix, u"Папка не найдена: ", {}, u"Folder not found: ", {}},
@@ -158,7 +163,12 @@ constexpr Rewrite englishRules[] = {
 // clang-format on
 
 static_assert(std::size(ukrainianRules) == 37);
-static_assert(std::size(englishRules) == 45);
+static_assert(std::size(englishRules) == 44);
+
+const CountedRewrite countedRows[] = {
+    {u"Git-команда не завершилась за ", u" сек.", &phrase::gitTimeoutSeconds},
+    {u"Git-команда не завершилась за ", u" мс.", &phrase::gitTimeoutMilliseconds},
+};
 
 } // namespace
 
@@ -213,6 +223,10 @@ std::span<const QStringView> prefixedKeys() {
 
 std::span<const PrefixTranslation> prefixTranslations() {
     return prefixRows;
+}
+
+std::span<const CountedRewrite> countedRewrites() {
+    return countedRows;
 }
 
 std::span<const Rewrite> rewrites(Language language) {

@@ -1,5 +1,7 @@
 #include "ui/i18n/Localisation.h"
 
+#include "ui/i18n/Plural.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -132,6 +134,22 @@ QString replaceFirst(QString text, QStringView from, QStringView to, qsizetype s
     return text;
 }
 
+// The count of a counted message: the text between the two pieces, decimal digits only.
+std::optional<qint64> countIn(const catalogue::CountedRewrite& rule, QStringView text) {
+    const qsizetype pieces = rule.russianStart.size() + rule.russianEnd.size();
+    if (text.size() <= pieces || !text.startsWith(rule.russianStart) ||
+        !text.endsWith(rule.russianEnd))
+        return std::nullopt;
+    const QStringView digits = text.sliced(rule.russianStart.size(), text.size() - pieces);
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 count = digits.toLongLong(&ok);
+    return ok ? std::optional<qint64>(count) : std::nullopt;
+}
+
 std::optional<QString> applyRewrite(const CompiledRewrite& compiled, const QString& text) {
     const catalogue::Rewrite& rule = *compiled.rule;
     switch (rule.kind) {
@@ -255,6 +273,11 @@ QString localize(const QString& text, std::optional<bool> englishOverride,
             const QString rest = text.sliced(row.russian.size());
             return replacement.toString() + localize(rest, english, ukrainian);
         }
+    }
+
+    for (const catalogue::CountedRewrite& rule : catalogue::countedRewrites()) {
+        if (const std::optional<qint64> count = countIn(rule, text))
+            return counted(*count, *rule.phrase, language);
     }
 
     for (const CompiledRewrite& rewrite : compiledRewrites(language)) {

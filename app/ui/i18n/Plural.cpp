@@ -44,12 +44,24 @@ const CountedPhrase localCommits{
     {u"%1 локальный коммит", u"%1 локальных коммита", u"%1 локальных коммитов"},
     {u"%1 локальний коміт", u"%1 локальні коміти", u"%1 локальних комітів"},
     {u"%1 local commit", u"%1 local commits"}};
+// The Russian text is the runner's own, which has no grammatical number.
+const CountedPhrase gitTimeoutSeconds{
+    {u"Git-команда не завершилась за %1 сек.", u"Git-команда не завершилась за %1 сек.", u"Git-команда не завершилась за %1 сек."},
+    {u"Git-команда не завершилася за %1 секунду.", u"Git-команда не завершилася за %1 секунди.", u"Git-команда не завершилася за %1 секунд."},
+    {u"Git command did not finish within %1 second.", u"Git command did not finish within %1 seconds."}};
+const CountedPhrase gitTimeoutMilliseconds{
+    {u"Git-команда не завершилась за %1 мс.", u"Git-команда не завершилась за %1 мс.", u"Git-команда не завершилась за %1 мс."},
+    {u"Git-команда не завершилася за %1 мілісекунду.", u"Git-команда не завершилася за %1 мілісекунди.", u"Git-команда не завершилася за %1 мілісекунд."},
+    {u"Git command did not finish within %1 millisecond.", u"Git command did not finish within %1 milliseconds."}};
 // clang-format on
 
 } // namespace phrase
 
 QString counted(qint64 count, const CountedPhrase& phrase, const QLocale& locale) {
-    const Language language = languageOf(locale);
+    return counted(count, phrase, languageOf(locale));
+}
+
+QString counted(qint64 count, const CountedPhrase& phrase, Language language) {
     const PluralForm form = pluralForm(count, language);
     const int index = form == PluralForm::One ? 0 : form == PluralForm::Few ? 1 : 2;
     QStringView pattern;

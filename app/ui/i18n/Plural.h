@@ -32,9 +32,13 @@ extern const CountedPhrase moreTags;     // "И ещё 5 тегов"
 // The pull dialog: "5 входящих коммитов", "5 локальных коммитов".
 extern const CountedPhrase incomingCommits;
 extern const CountedPhrase localCommits;
+// The runner's time-out, "Git-команда не завершилась за 5 сек." (or "за 400 мс.").
+extern const CountedPhrase gitTimeoutSeconds;
+extern const CountedPhrase gitTimeoutMilliseconds;
 } // namespace phrase
 
-// The phrase for `count` in the language of `locale` (see languageOf).
+// The phrase for `count` in `language`, or in the language of `locale` (see languageOf).
+QString counted(qint64 count, const CountedPhrase& phrase, Language language);
 QString counted(qint64 count, const CountedPhrase& phrase, const QLocale& locale);
 
 } // namespace corvant
