@@ -101,6 +101,7 @@ private slots:
         QVERIFY(!h.controller.snapshot());
         QVERIFY(h.controller.statusMessage().isEmpty());
         QVERIFY(!h.controller.busy());
+        QVERIFY(!h.controller.gitMissing());
     }
 
     void startupWithoutGitOpensNothing() {
@@ -122,6 +123,7 @@ private slots:
         qputenv("PATH", path);
         QCOMPARE(h.controller.statusMessage(), QStringLiteral("gitIsNotInstalledOrWasNotFound"));
         QVERIFY(h.controller.statusIsError());
+        QVERIFY(h.controller.gitMissing());
         QCOMPARE(h.controller.errorLog().entries().size(), 1);
         QTest::qWait(200);
         QVERIFY(!h.controller.snapshot());

@@ -3,8 +3,11 @@
 // abort merge and revert, and push with the offer of a forced push.
 
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "shell/flows/CommandFlows.h"
+#include "shell/flows/ShellCommands.h"
 #include "shell/screens/MainWindow.h"
+#include "shell/screens/Welcome.h"
 #include "shell/state/AppController.h"
 #include "shell/state/SettingsFile.h"
 #include "support/RepoFixture.h"
@@ -17,12 +20,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QToolButton>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace corvant;
 using namespace corvant::test;
@@ -298,14 +307,136 @@ private slots:
         flows::showBranchDialog(controller, &window);
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("new-branch-dialog"));
         QVERIFY(dialog);
+        // A valid name that git still refuses: the branch exists already.
+        repo.git({QStringLiteral("branch"), QStringLiteral("taken")});
+        QVERIFY(openAndWait(controller, repo.path()));
         dialog->findChild<QLineEdit*>(QStringLiteral("branch-name"))
-            ->setText(QStringLiteral("a..b"));
+            ->setText(QStringLiteral("taken"));
         QVERIFY(press(dialog, QStringLiteral("dialog-button-create"), controller));
         QVERIFY(controller.statusIsError());
-        QVERIFY2(controller.statusMessage().contains(QStringLiteral("a..b")),
+        QVERIFY2(controller.statusMessage().contains(QStringLiteral("'taken' already exists")),
                  qPrintable(controller.statusMessage()));
         QCOMPARE(controller.snapshot()->branch, QStringLiteral("main"));
     }
+
+    // Names git's rules refuse are refused in the dialog, which stays open; nothing runs.
+    void newBranchDialogRefusesInvalidNames_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"@", "a..b", "-x", "x.lock", "a//b", "x.", "a b", "a~b", "a@{b"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void newBranchDialogRefusesInvalidNames() {
+        QFETCH(QString, name);
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController controller;
+        QVERIFY(openAndWait(controller, repo.path()));
+        QWidget window;
+        window.show();
+        flows::showBranchDialog(controller, &window);
+        KeyboardDialog* dialog = shownDialog(window, QStringLiteral("new-branch-dialog"));
+        QVERIFY(dialog);
+        const QString before = repo.state();
+        dialog->findChild<QLineEdit*>(QStringLiteral("branch-name"))->setText(name);
+        button(dialog, QStringLiteral("dialog-button-create"))->click();
+        QVERIFY(dialog->isVisible());
+        auto* error = dialog->findChild<LocalizedText*>(QStringLiteral("branch-name-error"));
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->sourceText(), QStringLiteral("invalidBranchName"));
+        QVERIFY(!controller.busy());
+        QCOMPARE(repo.state(), before);
+    }
+
+    // The hint to install git shows under the welcome page's error only when git could not be
+    // started; a folder that is no repository gets its own message and no hint.
+    void installHintOnlyWhenGitIsMissing() {
+        RepoFixture plain(false);
+        qputenv("GIT_CEILING_DIRECTORIES", QFileInfo(plain.path()).absolutePath().toUtf8());
+        const ShellCommands commands;
+        AppController controller;
+        QVERIFY(!openAndWait(controller, plain.path()));
+        qunsetenv("GIT_CEILING_DIRECTORIES");
+        QVERIFY(controller.statusIsError());
+        QVERIFY2(controller.statusMessage().startsWith(QStringLiteral("notAGitRepository\n\n")),
+                 qPrintable(controller.statusMessage()));
+        QVERIFY(!controller.gitMissing());
+        Welcome welcome(controller, commands);
+        QVERIFY(welcome.findChild<QLabel*>(QStringLiteral("welcome-status")));
+        QVERIFY(!welcome.findChild<QLabel*>(QStringLiteral("welcome-git-hint")));
+
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", plain.path().toUtf8());
+        AppController withoutGit;
+        const bool opened = openAndWait(withoutGit, plain.path());
+        qputenv("PATH", path);
+        QVERIFY(!opened);
+        QVERIFY(withoutGit.gitMissing());
+        Welcome hinted(withoutGit, commands);
+        QVERIFY(hinted.findChild<QLabel*>(QStringLiteral("welcome-git-hint")));
+
+        // Opening a repository once git is back clears it.
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        AppController again;
+        qputenv("PATH", plain.path().toUtf8());
+        QVERIFY(!openAndWait(again, repo.path()));
+        qputenv("PATH", path);
+        QVERIFY(again.gitMissing());
+        QVERIFY(openAndWait(again, repo.path()));
+        QVERIFY(!again.gitMissing());
+    }
+
+#ifdef Q_OS_UNIX
+    // A file and a branch named in Latin-1 bytes: the repository opens, the plain file stages,
+    // and every operation on those two names is refused naming them; nothing changes.
+    void namesThatAreNotUtf8AreRefusedByName() {
+        RepoFixture repo;
+        repo.commitFile(QStringLiteral("plain.txt"), "a\n", QStringLiteral("first"));
+        // Without a reflog and packed: no file of that name is left in .git for QTemporaryDir.
+        repo.gitBytes({QStringLiteral("-c"), QStringLiteral("core.logAllRefUpdates=false"),
+                       QStringLiteral("update-ref"), QStringLiteral("--stdin")},
+                      "create refs/heads/caf\xe9 " + repo.head().toLatin1() + '\n');
+        repo.git({QStringLiteral("pack-refs"), QStringLiteral("--all"), QStringLiteral("--prune")});
+        const QByteArray file = QFile::encodeName(repo.path()) + "/caf\xe9.txt";
+        const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const auto removeFile = qScopeGuard([&] { ::unlink(file.constData()); });
+        repo.write(QStringLiteral("plain.txt"), "b\n");
+
+        AppController controller;
+        QVERIFY(openAndWait(controller, repo.path()));
+        const QString shownFile = QStringLiteral("caf\ufffd.txt");
+        const QString shownBranch = QStringLiteral("caf\ufffd");
+        std::optional<GitChange> latin1;
+        std::optional<GitChange> plain;
+        for (const GitChange& change : controller.snapshot()->changes)
+            (change.nameNotUtf8 ? latin1 : plain) = change;
+        QVERIFY(latin1 && plain);
+        QCOMPARE(latin1->path, shownFile);
+
+        const QString before = repo.state();
+        QWidget window;
+        controller.toggleFileStage(*latin1, true);
+        QCOMPARE(controller.statusMessage(), nonUtf8NameRefusal(shownFile));
+        QVERIFY(controller.statusIsError());
+        flows::openDiff(controller, &window, *latin1);
+        QCOMPARE(controller.statusMessage(), nonUtf8NameRefusal(shownFile));
+        flows::checkout(controller, shownBranch);
+        QCOMPARE(controller.statusMessage(), nonUtf8NameRefusal(shownBranch));
+        QVERIFY(!flows::confirmDeleteBranch(controller, &window, shownBranch));
+        QCOMPARE(controller.statusMessage(), nonUtf8NameRefusal(shownBranch));
+        QVERIFY(!controller.busy());
+        QCOMPARE(repo.state(), before);
+
+        controller.toggleFileStage(*plain, true);
+        QVERIFY(waitIdle(controller));
+        QCOMPARE(controller.statusMessage(), QStringLiteral("fileStaged"));
+        QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"),
+                           QStringLiteral("--name-only")}),
+                 QStringLiteral("plain.txt\n"));
+    }
+#endif
 
     // ---- Delete branch ------------------------------------------------------------------------
 

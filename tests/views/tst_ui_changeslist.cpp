@@ -1,4 +1,6 @@
+#include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Ui.h"
 #include "views/changes/ChangeRow.h"
 #include "views/changes/ChangesList.h"
 
@@ -97,6 +99,46 @@ private slots:
         QTest::mouseClick(list.rows()[2]->openButton(), Qt::LeftButton);
         QCOMPARE(toggled.size(), 1);
         QCOMPARE(opened.size(), 1);
+    }
+
+    // A name is shown on one line with its invisible characters made visible.
+    void oneLineName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << u"dir/ünï.txt"_s << u"dir/ünï.txt"_s;
+        QTest::newRow("line break") << u"two\nlines"_s << u"two⏎lines"_s;
+        QTest::newRow("line break last") << u"name\n"_s << u"name⏎"_s;
+        QTest::newRow("carriage return") << u"a\rb"_s << u"a␍b"_s;
+        QTest::newRow("tab") << u"a\tb"_s << u"a␉b"_s;
+        QTest::newRow("other control") << u"a"_s + QChar(0x1b) << u"a␛"_s;
+        QTest::newRow("delete") << u"a"_s + QChar(0x7f) << u"a␡"_s;
+        QTest::newRow("line separator") << u"a"_s + QChar(0x2028) + u"b"_s << u"a⏎b"_s;
+    }
+    void oneLineName() {
+        QFETCH(QString, name);
+        QTEST(ui::oneLineName(name), "shown");
+    }
+
+    void rowNamesAndNonUtf8Mark() {
+        ChangesList list;
+        list.setLocale(QLocale(QLocale::English));
+        GitChange latin1{u"caf\ufffd.txt"_s, u"??"_s, std::nullopt};
+        latin1.nameNotUtf8 = true;
+        list.setChanges({GitChange{u"two\nlines.txt"_s, u" M"_s, std::nullopt}, latin1});
+        list.show();
+        const QList<ChangeRow*> rows = list.rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->openButton()->accessibleName(), u"View file diff: two⏎lines.txt"_s);
+        QCOMPARE(rows[0]->checkBox()->accessibleName(), u"Include file in commit: two⏎lines.txt"_s);
+        QVERIFY(rows[0]->openButton()->toolTip().contains(u"two⏎lines.txt"_s));
+        QVERIFY(rows[0]->openButton()->accessibleDescription().isEmpty());
+
+        const QString why = localize(u"nameIsNotUtf8"_s, QLocale(QLocale::English));
+        QVERIFY(why.contains(u"not valid UTF-8"_s));
+        QCOMPARE(rows[1]->openButton()->accessibleDescription(), why);
+        QVERIFY(rows[1]->openButton()->toolTip().contains(why.toHtmlEscaped()));
+        QVERIFY(rows[1]->checkBox()->toolTip().endsWith(why));
+        QCOMPARE(rows[1]->openButton()->accessibleName(), u"View file diff: caf\ufffd.txt"_s);
     }
 };
 

@@ -159,6 +159,33 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // A file diff cut by the engine, or longer than a patch may be, says so in its section and
+    // lays out only the lines a patch shows; a whole one has no note.
+    void fileDiffSectionsAreCut() {
+        QStringList longText;
+        for (int i = 0; i < PatchLines::limit + 500; ++i)
+            longText.append(u"+"_s + QString::number(i));
+        GitFileDiff diff{u"@@ -1 +1 @@\n-a\n+b\n"_s, longText.join(u'\n'), false};
+        diff.stagedTruncated = true;
+        FileDiffView view(diff);
+        view.setLocale(QLocale(QLocale::English));
+        QCOMPARE(view.sections().size(), 2);
+        QVERIFY(view.sections().at(0).truncated);
+        QVERIFY(!view.sections().at(1).truncated);
+        const QList<DiffTextView*> lines = view.sectionViews();
+        QCOMPARE(lines.at(0)->lineCount(), 3);
+        QCOMPARE(lines.at(1)->lineCount(), PatchLines::limit);
+        // One note in each section: the first was cut by the cap, the second by its length.
+        for (const QString& section : {u"alreadyStaged"_s, u"uncommittedChanges"_s}) {
+            auto* part = view.findChild<QWidget*>(u"file-diff-section-"_s + section);
+            QVERIFY(part);
+            QCOMPARE(part->findChildren<QLabel*>(u"file-diff-truncated"_s).size(), 1);
+        }
+
+        FileDiffView whole(GitFileDiff{u"-a\n+b"_s, QString(), false});
+        QVERIFY(!whole.findChild<QLabel*>(u"file-diff-truncated"_s));
+    }
+
     void patchDialogLoadsFailsAndRetries() {
         QWidget window;
         window.show();

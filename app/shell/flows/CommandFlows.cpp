@@ -135,7 +135,7 @@ KeyboardDialog* showMergeDialog(AppController& controller, QWidget* parent) {
     const QString current = snapshot.branch;
     QPointer<AppController> self(&controller);
     dialog->onMerge = [self, current](const QString& branch) {
-        if (!self)
+        if (!self || self->refuseNonUtf8Branch(branch))
             return;
         const std::shared_ptr<GitService> git = self->gitShared();
         self->runAction(
@@ -175,6 +175,8 @@ KeyboardDialog* showBranchDialog(AppController& controller, QWidget* parent) {
 KeyboardDialog* confirmDeleteBranch(AppController& controller, QWidget* parent,
                                     const QString& branch) {
     QPointer<AppController> self(&controller);
+    if (controller.refuseNonUtf8Branch(branch))
+        return nullptr;
     return ask(parent, QStringLiteral("delete-branch-dialog"), QStringLiteral("deleteBranch"),
                QStringLiteral("Локальная ветка «") + branch +
                    QStringLiteral("» будет удалена. Git не удалит её, если в ней есть неслитые "
@@ -406,6 +408,8 @@ StashDialog* showStashDialog(AppController& controller, QWidget* parent) {
 
 void checkout(AppController& controller, const QString& branch) {
     const std::shared_ptr<GitService> git = controller.gitShared();
+    if (controller.refuseNonUtf8Branch(branch))
+        return;
     controller.runAction(
         QStringLiteral("switchingBranch"),
         [git, branch](const QString& repository) { return git->checkout(repository, branch); },
@@ -420,6 +424,10 @@ void openDiff(AppController& controller, QWidget* parent, const GitChange& chang
     if (!controller.snapshot() || controller.busy() || !parent)
         return;
     const std::shared_ptr<GitService> git = controller.gitShared();
+    if (const auto refusal = GitService::nonUtf8Refusal(change)) {
+        controller.showStatus(refusal->message(), true);
+        return;
+    }
     const QString repository = controller.snapshot()->path;
     QPointer<AppController> self(&controller);
     runInBackground<GitFileDiff>(

@@ -1,5 +1,6 @@
 #include "shell/flows/NewBranchDialog.h"
 
+#include "git/BranchNames.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Ui.h"
@@ -48,6 +49,11 @@ void NewBranchDialog::submit() {
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
         m_error->setSourceText(QStringLiteral("enterABranchName"));
+        m_error->show();
+        return;
+    }
+    if (!isValidBranchName(name)) {
+        m_error->setSourceText(QStringLiteral("invalidBranchName"));
         m_error->show();
         return;
     }

@@ -7,6 +7,7 @@
 #include "shell/state/AppController.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/widgets/Ui.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,9 +65,11 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
             }
         }
         for (const GitChange& change : snapshot->changes) {
+            // A palette row is one line, whatever the name holds.
+            const QString shown = ui::oneLineName(change.path);
             if (commands.openDiff) {
                 entries.append({QStringLiteral("diff:") + change.path,
-                                picked(locale, u"Diff: %1", u"Diff: %1", u"Diff: %1", change.path),
+                                picked(locale, u"Diff: %1", u"Diff: %1", u"Diff: %1", shown),
                                 QString(), QString(), busyReason,
                                 [open = commands.openDiff, change] { open(change); }});
             }
@@ -75,10 +78,10 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
                 entries.append(
                     {(stage ? QStringLiteral("stage:") : QStringLiteral("unstage:")) + change.path,
                      stage ? picked(locale, u"Добавить в индекс: %1", u"Додати до індексу: %1",
-                                    u"Stage %1", change.path)
+                                    u"Stage %1", shown)
                            : picked(locale, u"Убрать из индекса: %1", u"Прибрати з індексу: %1",
-                                    u"Unstage %1", change.path),
-                     (stage ? QStringLiteral("Stage ") : QStringLiteral("Unstage ")) + change.path,
+                                    u"Unstage %1", shown),
+                     (stage ? QStringLiteral("Stage ") : QStringLiteral("Unstage ")) + shown,
                      QString(), busyReason,
                      [toggle = commands.toggleStage, change, stage] { toggle(change, stage); }});
             }

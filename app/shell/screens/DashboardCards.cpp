@@ -200,7 +200,10 @@ QWidget* Dashboard::branchesCard() {
         any = true;
         const QString name = branch.name;
         auto* pick = new QToolButton;
-        pick->setText((branch.current ? QStringLiteral("● ") : QString()) + name);
+        pick->setText((branch.current ? QStringLiteral("● ") : QString()) +
+                      (branch.nameNotUtf8 ? QStringLiteral("⚠ ") : QString()) + name);
+        if (branch.nameNotUtf8)
+            pick->setToolTip(ui::plainToolTip(localize(QStringLiteral("nameIsNotUtf8"), loc)));
         pick->setProperty("kind", QStringLiteral("chip"));
         pick->setProperty("current", branch.current);
         pick->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.checkout));

@@ -87,10 +87,14 @@ void Welcome::render() {
             QTimer::singleShot(0, status, [status] { ui::announce(status, status->text()); });
         }
     }
-    auto* footer =
-        ui::label(localize(QStringLiteral("gitMustBeInstalledAndAvailableInPATH"), loc), "muted");
-    footer->setAlignment(Qt::AlignCenter);
-    m_column->addWidget(footer);
+    // Only when git could not be started: under any other error the hint would mislead.
+    if (m_controller.gitMissing()) {
+        auto* footer = ui::label(
+            localize(QStringLiteral("gitMustBeInstalledAndAvailableInPATH"), loc), "muted");
+        footer->setObjectName(QStringLiteral("welcome-git-hint"));
+        footer->setAlignment(Qt::AlignCenter);
+        m_column->addWidget(footer);
+    }
     m_column->addStretch();
 }
 

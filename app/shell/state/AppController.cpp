@@ -1,6 +1,7 @@
 #include "shell/state/AppController.h"
 
 #include "git/GitService.h"
+#include "git/GitTexts.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
 
@@ -188,7 +189,10 @@ void AppController::initializeApp() {
         this, [git] { return git->checkGitInstallation(); },
         [this](Outcome<GitResult> check) {
             if (!check.ok() || check.value->exitCode != 0) {
-                changeState([&] { m_startupReady = true; });
+                changeState([&] {
+                    m_startupReady = true;
+                    m_gitMissing = !check.ok() || check.value->exitCode == 127;
+                });
                 setStatus(QStringLiteral("gitIsNotInstalledOrWasNotFound"), true);
                 return;
             }
@@ -304,10 +308,16 @@ void AppController::openRepository(const QString& path, bool remember, std::func
                     m_recent = RecentRepositories::remember(m_snapshot->path, m_recent);
                 m_statusMessage.clear();
                 m_statusIsError = false;
+                m_gitMissing = false;
             });
             saveSettings();
         } else {
-            setStatus(withoutExceptionPrefix(loaded.error), true);
+            const QString error = withoutExceptionPrefix(loaded.error);
+            // The engine puts this key first when git could not be started.
+            changeState([&] {
+                m_gitMissing = error.startsWith(QLatin1String("gitIsNotInstalledOrWasNotFound"));
+            });
+            setStatus(error, true);
         }
         changeState([&] { m_busy = false; });
         if (done)
@@ -591,6 +601,10 @@ void AppController::commit(std::function<void(bool)> done) {
 void AppController::toggleFileStage(const GitChange& change, bool stage) {
     if (m_busy)
         return;
+    if (const auto refusal = GitService::nonUtf8Refusal(change)) {
+        setStatus(refusal->message(), true);
+        return;
+    }
     if (stage && change.conflicted()) {
         if (openConflictResolver)
             openConflictResolver(change);
@@ -603,14 +617,28 @@ void AppController::toggleFileStage(const GitChange& change, bool stage) {
     if (stage) {
         runAction(
             QStringLiteral("Добавляю ") + file + QStringLiteral(" в индекс…"),
-            [git, file](const QString& repository) { return git->stageFile(repository, file); },
+            [git, change](const QString& repository) { return git->stageFile(repository, change); },
             QStringLiteral("fileStaged"));
     } else {
         runAction(
             QStringLiteral("Убираю ") + file + QStringLiteral(" из индекса…"),
-            [git, file](const QString& repository) { return git->unstageFile(repository, file); },
+            [git, change](const QString& repository) {
+                return git->unstageFile(repository, change);
+            },
             QStringLiteral("fileUnstaged"));
     }
+}
+
+bool AppController::refuseNonUtf8Branch(const QString& name) {
+    if (!m_snapshot)
+        return false;
+    for (const GitBranch& branch : m_snapshot->branches) {
+        if (branch.nameNotUtf8 && branch.name == name) {
+            setStatus(nonUtf8NameRefusal(name), true);
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Errors ------------------------------------------------------------------------------------

@@ -59,6 +59,9 @@ public:
     CommitDraftText& commitText() { return m_commitText; }
     const QStringList& recentRepositories() const { return m_recent; }
     const QList<DeletedBranchEvent>& deletedBranches() const { return m_deletedBranches; }
+    // The last check found no git that could be started (the runner's exit code 127): at
+    // start-up, or when a repository failed to open for that reason.
+    bool gitMissing() const { return m_gitMissing; }
     const ErrorLog& errorLog() const { return m_errorLog; }
     // Command palette entries, most recently used first (kept in the settings).
     const QStringList& paletteRecent() const { return m_paletteRecent; }
@@ -143,6 +146,9 @@ public:
     void setThemePreference(std::optional<bool> darkOverride);
     void setLanguagePreference(std::optional<QString> language);
     void setTilingMode(bool on);
+    // Refuses an operation on a branch of the snapshot whose name is not UTF-8, with a message
+    // naming it; true when refused.
+    bool refuseNonUtf8Branch(const QString& name);
     // The system locale changed.
     void systemLocaleChanged();
 
@@ -199,3 +205,4 @@ private:
 };
 
 } // namespace corvant
+    bool m_gitMissing = false;

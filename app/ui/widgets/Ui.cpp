@@ -34,6 +34,23 @@ QString plainToolTip(const QString& text) {
            QStringLiteral("</p>");
 }
 
+QString oneLineName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            shown += u'⏎';
+        else if (u < 0x20)
+            shown += QChar(0x2400 + u); // ␉ for a tab, ␍ for a carriage return, …
+        else if (u == 0x7f)
+            shown += QChar(0x2421); // ␡
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setProperty("card", true);

@@ -24,6 +24,11 @@ QLabel* label(const QString& text, const char* role = nullptr, QWidget* parent =
 // markup, so a branch name or a path like "<b>x</b>" would be rendered.
 QString plainToolTip(const QString& text);
 
+// A name (path, branch) on one line: a line break becomes "⏎", a tab "␉", a carriage return
+// "␍", any other control character its picture (U+2400 onwards), so that a file named with a
+// line break shows as one row and its invisible characters can be seen.
+QString oneLineName(const QString& name);
+
 // A rounded, bordered surface ("card" in the style sheet).
 QFrame* card(QWidget* parent = nullptr);
 

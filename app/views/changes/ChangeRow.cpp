@@ -69,15 +69,21 @@ void ChangeOpenButton::paintEvent(QPaintEvent*) {
     const int statusWidth = QFontMetrics(statusFont).horizontalAdvance(status);
     const int iconLeft = width() - pad - glyphSize;
     const int statusLeft = iconLeft - style::spacingS - statusWidth;
+    // A name that is not UTF-8 carries a warning sign before the status letters.
+    const int markLeft =
+        m_change.nameNotUtf8 ? statusLeft - style::spacingXs - glyphSize : statusLeft;
+    if (m_change.nameNotUtf8)
+        painter.drawPixmap(markLeft, (height() - glyphSize) / 2,
+                           icons::pixmap(u"warning", glyphSize, colors.error, devicePixelRatioF()));
 
     const QColor text = isEnabled() ? colors.onSurface : colors.onSurfaceVariant;
     const QFont pathFont = Theme::monoFont(style::fontCaption + 1);
     painter.setFont(pathFont);
     painter.setPen(text);
-    const QRect pathBox(pad, 0, std::max(0, statusLeft - style::spacingS - pad), height());
-    painter.drawText(
-        pathBox, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(pathFont).elidedText(m_change.path, Qt::ElideMiddle, pathBox.width()));
+    const QRect pathBox(pad, 0, std::max(0, markLeft - style::spacingS - pad), height());
+    painter.drawText(pathBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetrics(pathFont).elidedText(ui::oneLineName(m_change.path),
+                                                       Qt::ElideMiddle, pathBox.width()));
     painter.setFont(statusFont);
     painter.setPen(conflict ? colors.error : colors.onSurfaceVariant);
     painter.drawText(QRect(statusLeft, 0, statusWidth, height()), Qt::AlignVCenter, status);
@@ -112,17 +118,25 @@ void ChangeRow::changeEvent(QEvent* event) {
 void ChangeRow::retranslate() {
     const QLocale here = locale();
     const bool conflict = m_change.conflicted();
+    const QString name = ui::oneLineName(m_change.path);
+    // Why nothing can be done with this file, where the row offers to act on it.
+    const QString notUtf8 =
+        m_change.nameNotUtf8
+            ? QStringLiteral("\n\n") + localize(QStringLiteral("nameIsNotUtf8"), here)
+            : QString();
     m_check->setToolTip(localize(conflict ? QStringLiteral("resolveConflict")
                                           : QStringLiteral("includeFileInCommit"),
-                                 here));
+                                 here) +
+                        notUtf8);
     m_check->setAccessibleName(localize(QStringLiteral("stageFileLabel"), here) +
-                               QStringLiteral(": ") + m_change.path);
+                               QStringLiteral(": ") + name);
     const QString openLabel =
         localize(conflict ? QStringLiteral("resolveConflict") : QStringLiteral("viewFileDiff"),
                  here) +
-        QStringLiteral(": ") + m_change.path;
+        QStringLiteral(": ") + name;
     m_open->setAccessibleName(openLabel);
-    m_open->setToolTip(ui::plainToolTip(m_change.path));
+    m_open->setAccessibleDescription(notUtf8.trimmed());
+    m_open->setToolTip(ui::plainToolTip(name + notUtf8));
     m_open->update();
 }
 

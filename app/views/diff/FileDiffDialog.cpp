@@ -1,5 +1,6 @@
 #include "views/diff/FileDiffDialog.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/Ui.h"
 #include "views/diff/FileDiffView.h"
 
 #include <QLabel>
@@ -10,7 +11,7 @@ FileDiffDialog::FileDiffDialog(const QString& path, const GitFileDiff& diff, QWi
     : KeyboardDialog(QString(), parent) {
     setObjectName(QStringLiteral("file-diff-dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setPlainTitle(path);
+    setPlainTitle(ui::oneLineName(path));
     titleLabel()->setFont(Theme::uiFont(style::fontTitle, QFont::DemiBold));
     m_view = new FileDiffView(diff);
     m_view->setMinimumSize(320, 200);

@@ -2,8 +2,10 @@
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/SectionBox.h"
+#include "ui/widgets/Ui.h"
 #include "views/diff/DiffLine.h"
 #include "views/diff/DiffTextView.h"
+#include "views/diff/PatchView.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,9 +17,10 @@ QList<DiffSection> fileDiffSections(const GitFileDiff& diff) {
         return {{QStringLiteral("newFile"), diff.unstagedText}};
     QList<DiffSection> sections;
     if (!diff.stagedText.trimmed().isEmpty())
-        sections.append({QStringLiteral("alreadyStaged"), diff.stagedText});
+        sections.append({QStringLiteral("alreadyStaged"), diff.stagedText, diff.stagedTruncated});
     if (!diff.unstagedText.trimmed().isEmpty())
-        sections.append({QStringLiteral("uncommittedChanges"), diff.unstagedText});
+        sections.append(
+            {QStringLiteral("uncommittedChanges"), diff.unstagedText, diff.unstagedTruncated});
     return sections;
 }
 
@@ -48,7 +51,7 @@ FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
         title->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
         partLayout->addWidget(title);
         auto* lines = new DiffTextView;
-        lines->setLines(splitDiffLines(section.text));
+        lines->setLines(shown.lines);
         lines->setFitToContents(true);
         m_views.append(lines);
         partLayout->addWidget(new SectionBox(lines));
@@ -58,6 +61,15 @@ FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+        // Laid out whole on this thread: only as many lines as a commit's patch shows.
+        const PatchLines shown = PatchLines::from(GitPatch{section.text, section.truncated});
+        if (shown.truncated) {
+            auto* note = new LocalizedText(QStringLiteral("patchTruncated"));
+            note->setObjectName(QStringLiteral("file-diff-truncated"));
+            note->setWordWrap(true);
+            ui::setRole(note, "error");
+            partLayout->addWidget(note);
+        }
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 }

@@ -10,7 +10,8 @@ namespace corvant {
 
 class DiffTextView;
 
-// One titled part of a file diff; the title is a catalogue key.
+// One titled part of a file diff; the title is a catalogue key. `truncated`: the diff reached
+// its cap and only its beginning is here.
 struct DiffSection {
     QString title;
     QString text;
@@ -19,10 +20,12 @@ struct DiffSection {
 
 // The parts shown for a file: the new-file preview alone, or the staged and then the unstaged
 // diff, each only when it is not blank.
+    bool truncated = false;
 QList<DiffSection> fileDiffSections(const GitFileDiff& diff);
 
 // The staged and unstaged diff of one working-tree file, section by section, or the note that
-// there are no changes. Used in the file diff dialog and in the workspace's diff pane.
+// there are no changes. A section shows at most PatchLines::limit lines, with the note that it
+// is cut when it was. Used in the file diff dialog and in the workspace's diff pane.
 class FileDiffView : public QWidget {
     Q_OBJECT
 public:
