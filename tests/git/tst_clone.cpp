@@ -98,8 +98,10 @@ private slots:
             QCOMPARE(result.exitCode, 128); // git's own failure, not ours
             QFile ran(marker);
             QVERIFY(ran.open(QIODevice::ReadOnly));
+            // A transfer reports its progress.
             QCOMPARE(QString::fromUtf8(ran.readAll()).trimmed(),
-                     "clone -- " + url + " " + GitService::cloneTargetPath(url, parent.path()));
+                     "clone --progress -- " + url + " " +
+                         GitService::cloneTargetPath(url, parent.path()));
         }
     }
 
