@@ -56,11 +56,11 @@ GitFileDiff GitService::diffFile(const QString& repository, const QString& path,
     // The text is shown as it is: a file in another encoding than UTF-8 must not fail the diff.
     GitRunOptions options;
     options.tolerantOutput = true;
-    const std::vector<GitResult> results = runTogether<GitResult>({
     // Capped like a commit's patch: a large file's diff would otherwise be read whole (and laid
     // out whole by the view).
     options.maxOutputBytes = fileDiffLimit;
     options.optionalLocks = false;
+    const std::vector<GitResult> results = runTogether<GitResult>({
         [&] { return git(repository, staged, options); },
         [&] { return git(repository, unstaged, options); },
     });

@@ -174,9 +174,9 @@ KeyboardDialog* showBranchDialog(AppController& controller, QWidget* parent) {
 
 KeyboardDialog* confirmDeleteBranch(AppController& controller, QWidget* parent,
                                     const QString& branch) {
-    QPointer<AppController> self(&controller);
     if (controller.refuseNonUtf8Branch(branch))
         return nullptr;
+    QPointer<AppController> self(&controller);
     return ask(parent, QStringLiteral("delete-branch-dialog"), QStringLiteral("deleteBranch"),
                QStringLiteral("Локальная ветка «") + branch +
                    QStringLiteral("» будет удалена. Git не удалит её, если в ней есть неслитые "
@@ -407,9 +407,9 @@ StashDialog* showStashDialog(AppController& controller, QWidget* parent) {
 }
 
 void checkout(AppController& controller, const QString& branch) {
-    const std::shared_ptr<GitService> git = controller.gitShared();
     if (controller.refuseNonUtf8Branch(branch))
         return;
+    const std::shared_ptr<GitService> git = controller.gitShared();
     controller.runAction(
         QStringLiteral("switchingBranch"),
         [git, branch](const QString& repository) { return git->checkout(repository, branch); },
@@ -423,11 +423,11 @@ void openDiff(AppController& controller, QWidget* parent, const GitChange& chang
     }
     if (!controller.snapshot() || controller.busy() || !parent)
         return;
-    const std::shared_ptr<GitService> git = controller.gitShared();
     if (const auto refusal = GitService::nonUtf8Refusal(change)) {
         controller.showStatus(refusal->message(), true);
         return;
     }
+    const std::shared_ptr<GitService> git = controller.gitShared();
     const QString repository = controller.snapshot()->path;
     QPointer<AppController> self(&controller);
     runInBackground<GitFileDiff>(

@@ -52,6 +52,9 @@ public:
     const std::optional<RepositorySnapshot>& snapshot() const { return m_snapshot; }
     bool busy() const { return m_busy; }
     bool startupReady() const { return m_startupReady; }
+    // The last check found no git that could be started (the runner's exit code 127): at
+    // start-up, or when a repository failed to open for that reason.
+    bool gitMissing() const { return m_gitMissing; }
     const QString& statusMessage() const { return m_statusMessage; }
     bool statusIsError() const { return m_statusIsError; }
     const QString& pathText() const { return m_pathText; }
@@ -59,9 +62,6 @@ public:
     CommitDraftText& commitText() { return m_commitText; }
     const QStringList& recentRepositories() const { return m_recent; }
     const QList<DeletedBranchEvent>& deletedBranches() const { return m_deletedBranches; }
-    // The last check found no git that could be started (the runner's exit code 127): at
-    // start-up, or when a repository failed to open for that reason.
-    bool gitMissing() const { return m_gitMissing; }
     const ErrorLog& errorLog() const { return m_errorLog; }
     // Command palette entries, most recently used first (kept in the settings).
     const QStringList& paletteRecent() const { return m_paletteRecent; }
@@ -132,6 +132,9 @@ public:
     void commit(std::function<void(bool)> done = {});
     // Stages or unstages one file; an unmerged file goes to the conflict resolver instead.
     void toggleFileStage(const GitChange& change, bool stage);
+    // Refuses an operation on a branch of the snapshot whose name is not UTF-8, with a message
+    // naming it; true when refused.
+    bool refuseNonUtf8Branch(const QString& name);
     // Opens the conflict resolver for an unmerged file; set by the view layer.
     std::function<void(const GitChange&)> openConflictResolver;
 
@@ -146,9 +149,6 @@ public:
     void setThemePreference(std::optional<bool> darkOverride);
     void setLanguagePreference(std::optional<QString> language);
     void setTilingMode(bool on);
-    // Refuses an operation on a branch of the snapshot whose name is not UTF-8, with a message
-    // naming it; true when refused.
-    bool refuseNonUtf8Branch(const QString& name);
     // The system locale changed.
     void systemLocaleChanged();
 
@@ -198,6 +198,7 @@ private:
     bool m_tilingMode = false;
     SettingsData m_settings; // holds the tiling values
     bool m_startupReady = false;
+    bool m_gitMissing = false;
     QString m_statusMessage;
     bool m_statusIsError = false;
     ErrorLog m_errorLog;
@@ -205,4 +206,3 @@ private:
 };
 
 } // namespace corvant
-    bool m_gitMissing = false;

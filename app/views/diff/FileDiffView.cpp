@@ -50,6 +50,15 @@ FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
         auto* title = new LocalizedText(section.title);
         title->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
         partLayout->addWidget(title);
+        // Laid out whole on this thread: only as many lines as a commit's patch shows.
+        const PatchLines shown = PatchLines::from(GitPatch{section.text, section.truncated});
+        if (shown.truncated) {
+            auto* note = new LocalizedText(QStringLiteral("patchTruncated"));
+            note->setObjectName(QStringLiteral("file-diff-truncated"));
+            note->setWordWrap(true);
+            ui::setRole(note, "error");
+            partLayout->addWidget(note);
+        }
         auto* lines = new DiffTextView;
         lines->setLines(shown.lines);
         lines->setFitToContents(true);
@@ -61,15 +70,6 @@ FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-        // Laid out whole on this thread: only as many lines as a commit's patch shows.
-        const PatchLines shown = PatchLines::from(GitPatch{section.text, section.truncated});
-        if (shown.truncated) {
-            auto* note = new LocalizedText(QStringLiteral("patchTruncated"));
-            note->setObjectName(QStringLiteral("file-diff-truncated"));
-            note->setWordWrap(true);
-            ui::setRole(note, "error");
-            partLayout->addWidget(note);
-        }
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 }

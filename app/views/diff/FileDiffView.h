@@ -15,12 +15,12 @@ class DiffTextView;
 struct DiffSection {
     QString title;
     QString text;
+    bool truncated = false;
     friend bool operator==(const DiffSection&, const DiffSection&) = default;
 };
 
 // The parts shown for a file: the new-file preview alone, or the staged and then the unstaged
 // diff, each only when it is not blank.
-    bool truncated = false;
 QList<DiffSection> fileDiffSections(const GitFileDiff& diff);
 
 // The staged and unstaged diff of one working-tree file, section by section, or the note that
