@@ -334,6 +334,47 @@ const QStringList expectedKeys = {
     u"abortingSequence"_s,
     u"sequenceAborted"_s,
     u"remoteTrackingBranchItem"_s,
+    u"noLinesChosen"_s,
+    u"binaryWholeFileOnly"_s,
+    u"submoduleWholeOnly"_s,
+    u"renamedLinesWholeFile"_s,
+    u"diffChangedChooseAgain"_s,
+    u"diffNotReadable"_s,
+    u"discardFolderRefused"_s,
+    u"amendNeedsCommit"_s,
+    u"discardCopyFailed"_s,
+    u"undoFileChanged"_s,
+    u"undoCopyMissing"_s,
+    u"stageLines"_s,
+    u"unstageLines"_s,
+    u"discardLines"_s,
+    u"stageLinesCommand"_s,
+    u"unstageLinesCommand"_s,
+    u"discardLinesCommand"_s,
+    u"discardFileCommand"_s,
+    u"discardAllCommand"_s,
+    u"undoDiscardCommand"_s,
+    u"amendLastCommit"_s,
+    u"amendCommit"_s,
+    u"amendPublishedWarning"_s,
+    u"amendMergeWarning"_s,
+    u"amendAnyway"_s,
+    u"discardChangesQuestion"_s,
+    u"discardCopyNote"_s,
+    u"discardConfirm"_s,
+    u"discardedToTrash"_s,
+    u"discardedToFolder"_s,
+    u"changesDiscarded"_s,
+    u"discardRestored"_s,
+    u"linesStaged"_s,
+    u"linesUnstaged"_s,
+    u"commitAmended"_s,
+    u"stagingLines"_s,
+    u"unstagingLines"_s,
+    u"discardingChanges"_s,
+    u"amendingCommit"_s,
+    u"restoringDiscarded"_s,
+    u"chooseLinesFirst"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -405,7 +446,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 296);
+        QCOMPARE(reverse.size(), 337);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

@@ -6,6 +6,7 @@
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/CreateTagDialog.h"
 #include "shell/flows/CredentialDialog.h"
+#include "shell/flows/EditFlows.h"
 #include "shell/flows/MergeDialog.h"
 #include "shell/flows/NewBranchDialog.h"
 #include "shell/flows/PaletteEntries.h"
@@ -295,9 +296,34 @@ QList<Scene> build() {
              const GitChange& change = s.snapshot().changes.first();
              const GitFileDiff diff =
                  s.git().diffFile(s.snapshot().path, change.path, change.status, change.oldPath);
-             auto dialog = std::make_unique<FileDiffDialog>(change.path, diff);
+             // With its line commands, as the dashboard opens it.
+             Made dialog(flows::showFileDiff(s.controller(), s.host(), change, diff));
              dialog->resize(960, 720);
              return dialog;
+         }},
+        {QStringLiteral("discard-file"),
+         [](Stage& s) -> Made {
+             if (s.snapshot().changes.isEmpty())
+                 return nullptr;
+             return Made(flows::confirmDiscardFile(s.controller(), s.host(),
+                                                   s.snapshot().changes.first(), 3));
+         }},
+        {QStringLiteral("discard-all"),
+         [](Stage& s) { return Made(flows::confirmDiscardAll(s.controller(), s.host())); }},
+        {QStringLiteral("amend-warning"),
+         [](Stage& s) {
+             return Made(flows::confirmAmend(s.host(), AmendState{QString(), true, true}, {}));
+         }},
+        {QStringLiteral("dashboard-amend"),
+         [](Stage& s) -> Made {
+             Made window = mainWindow(s.snapshot().path);
+             auto* main = qobject_cast<MainWindow*>(window.get());
+             if (!main || main->controller().snapshot()->recentCommits.isEmpty())
+                 return nullptr;
+             main->controller().setAmend(
+                 AmendState{QStringLiteral("Tidy the settings dialog"), true, true});
+             main->renderNow();
+             return window;
          }},
         {QStringLiteral("patch"),
          [](Stage& s) -> Made {

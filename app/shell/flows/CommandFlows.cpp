@@ -2,6 +2,7 @@
 
 #include "git/GitService.h"
 #include "shell/flows/CreateTagDialog.h"
+#include "shell/flows/EditFlows.h"
 #include "shell/flows/MergeDialog.h"
 #include "shell/flows/NewBranchDialog.h"
 #include "shell/flows/PublishTagDialog.h"
@@ -439,7 +440,7 @@ void openDiff(AppController& controller, QWidget* parent, const GitChange& chang
                 self->showStatus(QStringLiteral("Не удалось открыть diff: ") + diff.error, true);
                 return;
             }
-            (new FileDiffDialog(change.path, *diff.value, parent))->open();
+            showFileDiff(*self, parent, change, *diff.value);
         });
 }
 

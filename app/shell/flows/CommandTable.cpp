@@ -2,6 +2,7 @@
 
 #include "git/GitService.h"
 #include "shell/flows/CommandFlows.h"
+#include "shell/flows/EditFlows.h"
 #include "shell/flows/PullFlows.h"
 #include "shell/flows/SequenceFlows.h"
 #include "shell/state/AppController.h"
@@ -72,7 +73,7 @@ QList<Command> buildTable() {
         {QStringLiteral("commit"), QStringLiteral("createCommit"),
          QStringLiteral("Ctrl / ⌘ + Enter"),
          withCommandKey(Qt::Key_Return) + withCommandKey(Qt::Key_Enter), &C::commit, canCommit,
-         [](AppController& c, QWidget*) { c.commit(); }},
+         [](AppController& c, QWidget* parent) { commitOrAmend(c, parent); }},
         {QStringLiteral("palette"),
          QStringLiteral("commandPalette"),
          QStringLiteral("Ctrl + Shift + P"),
@@ -114,6 +115,56 @@ QList<Command> buildTable() {
         {QStringLiteral("stash"), QStringLiteral("Stash"), QStringLiteral("Ctrl + Shift + S"),
          shifted(Qt::Key_S), &C::stash, idle,
          [](AppController& c, QWidget* parent) { showStashDialog(c, parent); }},
+        {QStringLiteral("amend"), QStringLiteral("amendLastCommit"),
+         QStringLiteral("Ctrl + Shift + I"), shifted(Qt::Key_I), &C::amend,
+         [](const AppController& c) {
+             return idleWithRepository(c) && !c.snapshot()->recentCommits.isEmpty();
+         },
+         [](AppController& c, QWidget*) { toggleAmend(c); }},
+        {QStringLiteral("discardAll"), QStringLiteral("discardAllCommand"),
+         QStringLiteral("Ctrl + Shift + Delete"), shifted(Qt::Key_Delete), &C::discardAll,
+         [](const AppController& c) {
+             return idleWithRepository(c) && !c.snapshot()->changes.isEmpty() &&
+                    !c.snapshot()->hasConflicts();
+         },
+         [](AppController& c, QWidget* parent) { confirmDiscardAll(c, parent); }},
+        {QStringLiteral("undoDiscard"), QStringLiteral("undoDiscardCommand"),
+         QStringLiteral("Ctrl / ⌘ + Z"), withCommandKey(Qt::Key_Z), &C::undoDiscard, canUndoDiscard,
+         [](AppController& c, QWidget*) { undoDiscard(c); }},
+
+        // In the file diff dialog, on the section with the focus.
+        {QStringLiteral("stageLines"),
+         QStringLiteral("stageLinesCommand"),
+         QStringLiteral("S"),
+         {QKeySequence(Qt::Key_S)},
+         nullptr,
+         idle,
+         [](AppController& c, QWidget* parent) { runLineCommand(c, parent, LineAction::Stage); },
+         true},
+        {QStringLiteral("unstageLines"),
+         QStringLiteral("unstageLinesCommand"),
+         QStringLiteral("U"),
+         {QKeySequence(Qt::Key_U)},
+         nullptr,
+         idle,
+         [](AppController& c, QWidget* parent) { runLineCommand(c, parent, LineAction::Unstage); },
+         true},
+        {QStringLiteral("discardLines"),
+         QStringLiteral("discardLinesCommand"),
+         QStringLiteral("Delete"),
+         {QKeySequence(Qt::Key_Delete)},
+         nullptr,
+         idle,
+         [](AppController& c, QWidget* parent) { runLineCommand(c, parent, LineAction::Discard); },
+         true},
+        {QStringLiteral("discardFile"),
+         QStringLiteral("discardFileCommand"),
+         QStringLiteral("Shift + Delete"),
+         {QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+         nullptr,
+         idle,
+         [](AppController& c, QWidget* parent) { discardDiffFile(c, parent); },
+         true},
 
         // Branches, merge, revert, tags, history.
         {QStringLiteral("newBranch"), QStringLiteral("newBranch"),
@@ -269,6 +320,9 @@ bool canCommit(const AppController& controller) {
     const auto& snapshot = controller.snapshot();
     if (!snapshot || controller.busy() || snapshot->hasConflicts() || snapshot->revertInProgress)
         return false;
+    // An amend may change the message alone.
+    if (amending(controller))
+        return !snapshot->mergeInProgress;
     return std::any_of(snapshot->changes.cbegin(), snapshot->changes.cend(),
                        [](const GitChange& change) { return change.staged(); });
 }
@@ -296,6 +350,7 @@ ShellCommands bindCommands(AppController& controller, QWidget* parent) {
     bound.checkout = [c](const QString& name) { checkout(*c, name); };
     bound.deleteBranch = [c, view](const QString& name) { confirmDeleteBranch(*c, view, name); };
     bound.openDiff = [c, view](const GitChange& change) { openDiff(*c, view, change); };
+    bound.discardChange = [c, view](const GitChange& change) { discardChange(*c, view, change); };
     return bound;
 }
 

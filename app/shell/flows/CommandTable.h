@@ -33,6 +33,9 @@ struct Command {
     // What it does, with dialogs opened on `parent`; empty when the screen provides it (focus
     // moves, the keyboard help, the error log).
     std::function<void(AppController&, QWidget* parent)> run;
+    // A command of the file diff dialog: its keys work there (and its palette lists it), and
+    // `parent` is that dialog.
+    bool inDiff = false;
 };
 
 // The table, in the order the keyboard help lists the commands that have keys.
@@ -50,8 +53,8 @@ void addKeyHints(QWidget* root, const QLocale& locale);
 QString disabledReason(const Command& command, const AppController& controller,
                        const QLocale& locale);
 
-// Whether the commit button and Ctrl+Enter may commit: not busy, something staged, no conflict,
-// no revert in progress.
+// Whether the commit button and Ctrl+Enter may commit: not busy, something staged (while
+// amending, nothing needs to be), no conflict, no revert in progress.
 bool canCommit(const AppController& controller);
 
 // ShellCommands bound to the table and to `controller`, dialogs opening on `parent`. A bound

@@ -85,6 +85,14 @@ QList<PaletteEntry> paletteEntries(AppController& controller, const ShellCommand
                      QString(), busyReason,
                      [toggle = commands.toggleStage, change, stage] { toggle(change, stage); }});
             }
+            if (commands.discardChange && !change.conflicted()) {
+                const QString title = QStringLiteral("discardFileCommand");
+                entries.append({QStringLiteral("discard:") + change.path,
+                                localize(title, locale) + QStringLiteral(": ") + change.path,
+                                localize(title, english) + QStringLiteral(": ") + change.path,
+                                QString(), busyReason,
+                                [discard = commands.discardChange, change] { discard(change); }});
+            }
         }
         QPointer<AppController> self(&controller);
         QPointer<QWidget> view(parent);

@@ -44,6 +44,10 @@ struct ShellCommands {
     std::function<void()> push;
     std::function<void(const GitChange&, bool)> toggleStage;
     std::function<void(const GitChange&)> openDiff;
+    std::function<void(const GitChange&)> discardChange;
+    std::function<void()> discardAll;
+    std::function<void()> undoDiscard;
+    std::function<void()> amend;
     std::function<void(const QString&)> checkout;
     std::function<void(const QString&)> deleteBranch;
 

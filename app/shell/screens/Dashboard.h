@@ -51,6 +51,8 @@ private:
     // After a rebuild that took the focused control away: focus where the user continues.
     void placeFocus(const QString& name, const QString& text);
     QWidget* changesCard();
+    // The amend switch, its warnings, the message field and the commit button.
+    void addCommitArea(QVBoxLayout* layout);
     QWidget* activityCard();
     QWidget* branchesCard();
     QWidget* tagsCard();

@@ -3,6 +3,7 @@
 #include "shell/screens/Dashboard.h"
 
 #include "git/GitService.h"
+#include "shell/flows/EditFlows.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/Plural.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/Ui.h"
 #include "views/changes/ChangesList.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,15 @@ QWidget* Dashboard::changesCard() {
         actions << ui::button(localize(QStringLiteral("stageAll"), loc), m_commands.stageAll,
                               idle && !snapshot.hasConflicts());
         actions.last()->setObjectName(QStringLiteral("stage-all"));
+        actions << ui::button(localize(QStringLiteral("discardAllCommand"), loc),
+                              m_commands.discardAll, idle && !snapshot.hasConflicts(), "text");
+        actions.last()->setObjectName(QStringLiteral("discard-all"));
+    }
+    // The undo stays offered after everything was discarded and the tree is clean.
+    if (flows::canUndoDiscard(m_controller)) {
+        actions << ui::button(localize(QStringLiteral("undoDiscardCommand"), loc),
+                              m_commands.undoDiscard, true, "text");
+        actions.last()->setObjectName(QStringLiteral("undo-discard"));
     }
     layout->addWidget(cardHeader(QStringLiteral("changes"), actions,
                                  QStringLiteral("selectFilesToCommitClickAFilenameTo")));
@@ -106,6 +117,9 @@ QWidget* Dashboard::changesCard() {
         clean->setObjectName(QStringLiteral("working-tree-clean"));
         row->addWidget(clean, 1);
         layout->addLayout(row);
+        // A message alone can still be amended.
+        if (!snapshot.recentCommits.isEmpty())
+            addCommitArea(layout);
         return card;
     }
     auto* list = new ChangesList;
@@ -139,16 +153,59 @@ QWidget* Dashboard::changesCard() {
     stagedRow->addWidget(unstage);
     layout->addLayout(stagedRow);
 
+    addCommitArea(layout);
+    return card;
+}
+
+void Dashboard::addCommitArea(QVBoxLayout* layout) {
+    const auto& snapshot = *m_controller.snapshot();
+    const QLocale loc = locale();
+    const bool amending = flows::amending(m_controller);
+    auto* amend = new QCheckBox(localize(QStringLiteral("amendLastCommit"), loc));
+    amend->setObjectName(QStringLiteral("amend-commit"));
+    amend->setChecked(amending);
+    amend->setEnabled(!m_controller.busy() && !snapshot.recentCommits.isEmpty() &&
+                      static_cast<bool>(m_commands.amend));
+    const auto toggleAmend = m_commands.amend;
+    connect(amend, &QCheckBox::clicked, amend, [toggleAmend] {
+        if (toggleAmend)
+            toggleAmend();
+    });
+    layout->addWidget(amend);
+    if (!amending && snapshot.changes.isEmpty())
+        return;
+    // What amending would rewrite, in words beside an icon.
+    if (amending) {
+        const AmendState& head = *m_controller.commitText().amend;
+        const auto warn = [&](const char* key, const char* name) {
+            auto* row = new QWidget;
+            row->setObjectName(QLatin1String(name));
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            rowLayout->setSpacing(8);
+            auto* icon = new QLabel;
+            icon->setPixmap(icons::icon(u"warning", 18, warningColor(Theme::colors())).pixmap(18));
+            rowLayout->addWidget(icon, 0, Qt::AlignTop);
+            auto* text = ui::label(localize(QLatin1String(key), loc), "warning");
+            text->setWordWrap(true);
+            rowLayout->addWidget(text, 1);
+            layout->addWidget(row);
+        };
+        if (head.published)
+            warn("amendPublishedWarning", "amend-warning-published");
+        if (head.merge)
+            warn("amendMergeWarning", "amend-warning-merge");
+    }
     m_commitField->setPlaceholderText(localize(QStringLiteral("commitMessageLabel"), loc));
     if (m_commitField->text() != m_controller.commitText().text)
         m_commitField->setText(m_controller.commitText().text);
     // The field stays editable while busy: text typed during a commit is kept.
     layout->addWidget(m_commitField);
-    QPushButton* commit = ui::button(localize(QStringLiteral("createCommit"), loc),
-                                     m_commands.commit, canCommit(), "filled");
+    QPushButton* commit = ui::button(
+        localize(amending ? QStringLiteral("amendCommit") : QStringLiteral("createCommit"), loc),
+        m_commands.commit, canCommit(), "filled");
     commit->setObjectName(QStringLiteral("create-commit"));
     layout->addWidget(commit);
-    return card;
 }
 
 QWidget* Dashboard::activityCard() {

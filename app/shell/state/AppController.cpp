@@ -689,4 +689,30 @@ void AppController::systemLocaleChanged() {
     changeState([&] { applyLanguageFlags(); });
 }
 
+void AppController::setAmend(std::optional<AmendState> head) {
+    if (head && m_snapshot) {
+        if (!m_commitText.amend)
+            m_commitText.beforeAmend = m_commitText.text;
+        m_commitText.text = head->message;
+        m_commitText.amend = std::move(head);
+        m_commitText.amendRepository = m_snapshot->path;
+    } else {
+        if (m_commitText.amend)
+            m_commitText.text = m_commitText.beforeAmend;
+        m_commitText.amend.reset();
+        m_commitText.amendRepository.clear();
+        m_commitText.beforeAmend.clear();
+    }
+    emit commitTextChanged();
+    // The commit area shows the mode and its warnings.
+    emit snapshotChanged();
+    emit stateChanged();
+}
+
+void AppController::setLastDiscard(std::optional<DiscardRecord> record) {
+    m_lastDiscard = std::move(record);
+    emit repositoriesChanged();
+    emit stateChanged();
+}
+
 } // namespace corvant

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "git/AmendState.h"
 #include "git/DeletedBranchEvent.h"
+#include "git/DiscardRecord.h"
 #include "git/GitResult.h"
 #include "git/GitSshCheck.h"
 #include "git/GitTransfer.h"
@@ -31,6 +33,11 @@ class GitService;
 // Text that must outlive the views that edit it: the commit message.
 struct CommitDraftText {
     QString text;
+    // "Amend last commit" is on: what HEAD of `amendRepository` was when it was switched on (the
+    // text took its message). `beforeAmend` is the text typed before, given back when it goes off.
+    std::optional<AmendState> amend;
+    QString amendRepository;
+    QString beforeAmend;
 };
 
 // The application's state and the operations on it; lives as long as the window. Views render
@@ -60,6 +67,13 @@ public:
     const QString& pathText() const { return m_pathText; }
     void setPathText(const QString& text) { m_pathText = text; }
     CommitDraftText& commitText() { return m_commitText; }
+    const CommitDraftText& commitText() const { return m_commitText; }
+    // Switches "amend last commit" on for the open repository with what its HEAD is (the commit
+    // message becomes HEAD's), or off (the message typed before comes back).
+    void setAmend(std::optional<AmendState> head);
+    // The last discard, for its undo; it belongs to the repository it names.
+    const std::optional<DiscardRecord>& lastDiscard() const { return m_lastDiscard; }
+    void setLastDiscard(std::optional<DiscardRecord> record);
     const QStringList& recentRepositories() const { return m_recent; }
     const QList<DeletedBranchEvent>& deletedBranches() const { return m_deletedBranches; }
     const ErrorLog& errorLog() const { return m_errorLog; }
@@ -159,7 +173,7 @@ signals:
     void busyChanged();         // an operation started or ended
     void statusChanged();       // the status line
     void errorLogChanged();     // entries or the unread count
-    void repositoriesChanged(); // recent repositories, deleted-branch events
+    void repositoriesChanged(); // recent repositories, deleted-branch events, the last discard
     void preferencesChanged();  // theme, language, tiling mode, start-up done
     void commitTextChanged();   // the commit message was replaced (not by typing)
     void progressChanged();     // the running transfer's progress, or whether it can be cancelled
@@ -188,6 +202,7 @@ private:
     std::unique_ptr<Pickers> m_pickers;
     QString m_pathText;
     CommitDraftText m_commitText;
+    std::optional<DiscardRecord> m_lastDiscard;
     QList<DeletedBranchEvent> m_deletedBranches;
     QStringList m_recent;
     QStringList m_paletteRecent;

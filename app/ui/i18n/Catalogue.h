@@ -19,7 +19,7 @@ struct CountedPhrase; // Plural.h
 
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 319;
+inline constexpr qsizetype keyCount = 360;
 
 struct Entry {
     QStringView key;

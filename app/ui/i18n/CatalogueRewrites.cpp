@@ -40,9 +40,16 @@ constexpr EarlierWording earlier[] = {
 };
 // clang-format on
 
-constexpr QStringView prefixed[] = {u"starterFileExists", u"repositoryCreatedPartially",
-                                    u"notAGitRepository", u"repositoryOwnedByAnotherUser",
-                                    u"gitIsNotInstalledOrWasNotFound"};
+constexpr QStringView prefixed[] = {u"starterFileExists",
+                                    u"repositoryCreatedPartially",
+                                    u"notAGitRepository",
+                                    u"repositoryOwnedByAnotherUser",
+                                    u"gitIsNotInstalledOrWasNotFound",
+                                    u"discardCopyFailed",
+                                    u"undoFileChanged",
+                                    u"undoCopyMissing",
+                                    u"discardedToTrash",
+                                    u"discardedToFolder"};
 
 // clang-format off
 constexpr PrefixTranslation prefixRows[] = {

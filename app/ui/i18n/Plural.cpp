@@ -36,6 +36,10 @@ const CountedPhrase moreTags{
     {u"И ещё %1 тег", u"И ещё %1 тега", u"И ещё %1 тегов"},
     {u"І ще %1 тег", u"І ще %1 теги", u"І ще %1 тегів"},
     {u"And %1 more tag", u"And %1 more tags"}};
+const CountedPhrase linesToDiscard{
+    {u"%1 строка будет отменена", u"%1 строки будут отменены", u"%1 строк будет отменено"},
+    {u"%1 рядок буде скасовано", u"%1 рядки буде скасовано", u"%1 рядків буде скасовано"},
+    {u"%1 line will be discarded", u"%1 lines will be discarded"}};
 const CountedPhrase incomingCommits{
     {u"%1 входящий коммит", u"%1 входящих коммита", u"%1 входящих коммитов"},
     {u"%1 вхідний коміт", u"%1 вхідні коміти", u"%1 вхідних комітів"},

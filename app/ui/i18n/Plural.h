@@ -25,10 +25,11 @@ struct CountedPhrase {
 };
 
 namespace phrase {
-extern const CountedPhrase filesChanged; // "5 файлов изменено"
-extern const CountedPhrase branches;     // "5 веток"
-extern const CountedPhrase changes;      // "5 изменений"
-extern const CountedPhrase moreTags;     // "И ещё 5 тегов"
+extern const CountedPhrase filesChanged;   // "5 файлов изменено"
+extern const CountedPhrase branches;       // "5 веток"
+extern const CountedPhrase changes;        // "5 изменений"
+extern const CountedPhrase moreTags;       // "И ещё 5 тегов"
+extern const CountedPhrase linesToDiscard; // "5 строк будет отменено"
 // The pull dialog: "5 входящих коммитов", "5 локальных коммитов".
 extern const CountedPhrase incomingCommits;
 extern const CountedPhrase localCommits;

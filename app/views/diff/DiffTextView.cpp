@@ -127,6 +127,24 @@ void DiffTextView::paintEvent(QPaintEvent* event) {
         }
     }
     QTextEdit::paintEvent(event);
+    // The lines take keys (moving, selecting, the line commands): the focus shows as an outline.
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::colors().primary, 2));
+        painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), style::rowRadius,
+                                style::rowRadius);
+    }
+}
+
+void DiffTextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void DiffTextView::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace corvant

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "git/GitFileDiff.h"
+#include "views/diff/LineSelection.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
+
+class QLabel;
 
 namespace corvant {
 
@@ -35,9 +40,43 @@ public:
     // The lines view of each section, in order.
     QList<DiffTextView*> sectionViews() const { return m_views; }
 
+    // The line commands a section offers: stage and discard for the working tree and a new
+    // file, unstage for what is staged.
+    static QList<LineAction> actionsOf(const QString& section);
+    // Shows the line commands: a button per command under each section title (acting on that
+    // section) and a message line at the bottom. Off until called.
+    void enableLineActions();
+    bool lineActionsEnabled() const { return m_lineActions; }
+    // The section the commands act on: the one with the focus, else the last one that had it,
+    // else the first. Its title, and the cursor's line in it.
+    QString currentSection() const;
+    int currentLine() const;
+    // Puts the focus into the section `title` with the cursor on `line`; false without it.
+    bool setCurrent(const QString& title, int line);
+    // What `action` takes in the current section: the selected added and removed lines, else the
+    // hunk at the cursor. Nothing when the section does not offer the action or holds no such
+    // line there.
+    std::optional<LineSelection> lineSelection(LineAction action) const;
+    // The message line (a result or an error, announced to screen readers); empty hides it.
+    void setMessage(const QString& text, bool error);
+    QString message() const;
+
+signals:
+    // A section's button for `action` was pressed; that section is now the current one.
+    void lineActionRequested(corvant::LineAction action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<DiffSection> m_sections;
     QList<DiffTextView*> m_views;
+    QList<QWidget*> m_parts; // one per section, holding its title, buttons and lines
+    int m_current = -1;
+    bool m_lineActions = false;
+    QWidget* m_messageRow = nullptr;
+    QLabel* m_messageIcon = nullptr;
+    QLabel* m_messageText = nullptr;
 };
 
 } // namespace corvant
