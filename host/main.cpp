@@ -3,26 +3,61 @@
 #include "platform/ProcessPlatform.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
+#include "shell/state/InstanceChannel.h"
+#include "shell/state/SettingsFile.h"
+#include "shell/state/StartOptions.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
+namespace {
+
+QStringList processArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    const QString noDisplay = corvant::platform::missingDisplayMessage();
+    using namespace corvant;
+    // Before any display is needed: --help and --version work in a bare terminal.
+    const StartOptions options =
+        parseStartOptions(processArguments(argc, argv), terminalLanguage());
+    if (options.action != StartOptions::Action::Run) {
+        std::fputs(options.output.toLocal8Bit().constData(),
+                   options.action == StartOptions::Action::Fail ? stderr : stdout);
+        return options.exitCode();
+    }
+    const QString noDisplay = platform::missingDisplayMessage();
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
         return 1;
     }
     QApplication app(argc, argv);
-    corvant::platform::installChildProcessCleanup();
+    platform::installChildProcessCleanup();
     QApplication::setApplicationName(QStringLiteral("corvant"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANT_VERSION));
 
-    corvant::MainWindow window;
+    const QString channelName = InstanceChannel::socketName(SettingsFile::folder());
+    if (InstanceChannel::handOver(channelName, options.folder))
+        return 0;
+
+    MainWindow window;
     window.resize(1280, 720);
     window.move(10, 10);
     window.show();
-    window.controller().initializeApp();
+    InstanceChannel channel;
+    // Without the channel the program still works; a later start opens a window of its own.
+    channel.listen(channelName, [&window](const QString& folder) {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.raise();
+        window.activateWindow();
+        window.controller().openFromOutside(folder);
+    });
+    window.controller().initializeApp(options.folder);
     return QApplication::exec();
 }

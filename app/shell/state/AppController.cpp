@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace corvant {
@@ -182,12 +183,14 @@ QList<DeletedBranchEvent> AppController::deletedBranchesOfOpenRepository() const
 
 // ---- Start-up ----------------------------------------------------------------------------------
 
-void AppController::initializeApp() {
+void AppController::initializeApp(const QString& startFolder) {
     restoreSettings();
+    if (!startFolder.isEmpty())
+        m_pathText = startFolder;
     const std::shared_ptr<GitService> git = m_git;
     runInBackground<GitResult>(
         this, [git] { return git->checkGitInstallation(); },
-        [this](Outcome<GitResult> check) {
+        [this, startFolder](Outcome<GitResult> check) {
             if (!check.ok() || check.value->exitCode != 0) {
                 changeState([&] {
                     m_startupReady = true;
@@ -199,7 +202,8 @@ void AppController::initializeApp() {
             changeState([&] { m_startupReady = true; });
             const QString last = m_pathText.trimmed();
             if (!last.isEmpty())
-                openRepository(last, false, [this, last] { checkSshAccess(last); });
+                openRepository(last, !startFolder.isEmpty(),
+                               [this, last] { checkSshAccess(last); });
         });
 }
 
@@ -323,6 +327,17 @@ void AppController::openRepository(const QString& path, bool remember, std::func
         if (done)
             done();
     });
+}
+
+void AppController::openFromOutside(const QString& folder) {
+    if (folder.isEmpty())
+        return;
+    // Waits for a running operation (and for start-up) rather than dropping the request.
+    if (m_busy || !m_startupReady) {
+        QTimer::singleShot(200, this, [this, folder] { openFromOutside(folder); });
+        return;
+    }
+    openRepository(folder, true, [this, folder] { checkSshAccess(folder); });
 }
 
 void AppController::refresh(std::function<void()> done) {

@@ -93,8 +93,9 @@ public:
     QList<DeletedBranchEvent> deletedBranchesOfOpenRepository() const;
 
     // ---- Start-up ------------------------------------------------------------------------------
-    // Restores the settings, checks git, marks start-up done and reopens the last repository.
-    void initializeApp();
+    // Restores the settings, checks git, marks start-up done and opens `startFolder`'s
+    // repository, or without one reopens the last repository.
+    void initializeApp(const QString& startFolder = {});
     void restoreSettings();
     // Tests SSH access to the repository's SSH remote, if it has one; a failure goes to the
     // status line and to `onSshCheckFailed` (the set-up guide).
@@ -108,6 +109,9 @@ public:
     void refresh(std::function<void()> done = {});
     void reloadCurrentRepository(bool isError, const QString& message,
                                  std::function<void()> done = {});
+    // A folder handed over by a later start of the program: opened once the current work is
+    // done.
+    void openFromOutside(const QString& folder);
     // The folder picker, then openRepository.
     void pickRepository(QWidget* parent);
     void removeRecentRepository(const QString& path);
