@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     platform::installChildProcessCleanup();
     QApplication::setApplicationName(QStringLiteral("corvant"));
     QApplication::setApplicationVersion(QStringLiteral(CORVANT_VERSION));
+    // The installed desktop entry, so that docks and Wayland match the window to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dev.corvant.Corvant"));
 
     const QString channelName = InstanceChannel::socketName(SettingsFile::folder());
     if (InstanceChannel::handOver(channelName, options.folder))

@@ -9,6 +9,7 @@ packages=(
     qt6-image-formats-plugins qt6-translations-l10n
     fonts-dejavu-core fonts-material-design-icons-iconfont
     python3 clang-format
+    desktop-file-utils appstream
     "$@"
 )
 

@@ -42,8 +42,17 @@ QString AskpassServer::helperBesideProgram() {
 #else
         QStringLiteral("corvant-askpass");
 #endif
-    const QString path = platform::joinNative(QCoreApplication::applicationDirPath(), name);
-    return QFileInfo(path).isExecutable() ? path : QString();
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString beside = platform::joinNative(folder, name);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifndef Q_OS_WIN
+    // Installed: bin/corvant and libexec/corvant/corvant-askpass.
+    const QString installed = QDir::cleanPath(folder + QStringLiteral("/../libexec/corvant/") + name);
+    if (QFileInfo(installed).isExecutable())
+        return installed;
+#endif
+    return QString();
 }
 
 bool AskpassServer::start(QString* error) {

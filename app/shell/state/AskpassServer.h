@@ -40,7 +40,8 @@ public:
 
     static QString tokenVariable() { return QStringLiteral("CORVANT_ASKPASS_TOKEN"); }
 
-    // The helper beside the running program, when it is there.
+    // The helper beside the running program, or where an installation puts it
+    // (libexec/corvant), when it is there.
     static QString helperBesideProgram();
 
 private:
