@@ -48,7 +48,8 @@ QString AskpassServer::helperBesideProgram() {
         return beside;
 #ifndef Q_OS_WIN
     // Installed: bin/corvant and libexec/corvant/corvant-askpass.
-    const QString installed = QDir::cleanPath(folder + QStringLiteral("/../libexec/corvant/") + name);
+    const QString installed =
+        QDir::cleanPath(folder + QStringLiteral("/../libexec/corvant/") + name);
     if (QFileInfo(installed).isExecutable())
         return installed;
 #endif
