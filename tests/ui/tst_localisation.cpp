@@ -375,6 +375,7 @@ const QStringList expectedKeys = {
     u"amendingCommit"_s,
     u"restoringDiscarded"_s,
     u"chooseLinesFirst"_s,
+    u"enterClonesTheSelectedProject"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -446,7 +447,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 337);
+        QCOMPARE(reverse.size(), 338);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));
@@ -748,10 +749,15 @@ private slots:
         en("16", u"Не удалось открыть выбор папки: boom"_s,
            u"Could not open folder picker: boom"_s);
         en("17", u"Папка не найдена: /srv/repo"_s, u"Folder not found: /srv/repo"_s);
+        // The seconds are counted in the language shown, not left in Russian.
         en("18", u"Слишком частый поиск. Повторите через 42 сек."_s,
-           u"Search rate limit reached. Try again in 42 сек."_s);
-        en("19", u"Сервис ограничил поиск. Повторите через 60 сек."_s,
-           u"Search rate limit reached. Try again in 60 сек."_s);
+           u"Search rate limit reached. Try again in 42 seconds."_s);
+        en("19", u"Сервис ограничил поиск. Повторите через 1 сек."_s,
+           u"Search rate limit reached. Try again in 1 second."_s);
+        uk("search rate", u"Слишком частый поиск. Повторите через 42 сек."_s,
+           u"Забагато пошуків. Повторіть через 42 секунди."_s);
+        uk("service rate", u"Сервис ограничил поиск. Повторите через 5 сек."_s,
+           u"Сервіс обмежив пошук. Повторіть через 5 секунд."_s);
         en("20",
            u"Не удалось проверить доступ к remote «origin» по SSH (github.com). Проверьте "
            u"интернет, "

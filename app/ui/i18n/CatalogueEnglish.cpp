@@ -370,6 +370,7 @@ constexpr Entry table[] = {
     {u"amendingCommit", u"Amending commit…"},
     {u"restoringDiscarded", u"Restoring discarded changes…"},
     {u"chooseLinesFirst", u"Select lines, or put the cursor in a hunk, in a section this command applies to."},
+    {u"enterClonesTheSelectedProject", u"Enter clones the selected project."},
 };
 // clang-format on
 

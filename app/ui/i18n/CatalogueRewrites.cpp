@@ -175,6 +175,8 @@ static_assert(std::size(englishRules) == 44);
 const CountedRewrite countedRows[] = {
     {u"Git-команда не завершилась за ", u" сек.", &phrase::gitTimeoutSeconds},
     {u"Git-команда не завершилась за ", u" мс.", &phrase::gitTimeoutMilliseconds},
+    {u"Слишком частый поиск. Повторите через ", u" сек.", &phrase::searchRateLimited},
+    {u"Сервис ограничил поиск. Повторите через ", u" сек.", &phrase::serviceRateLimited},
 };
 
 } // namespace

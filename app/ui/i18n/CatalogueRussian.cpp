@@ -371,6 +371,7 @@ constexpr Entry table[] = {
     {u"amendingCommit", u"Исправляю коммит…"},
     {u"restoringDiscarded", u"Восстанавливаю отменённые изменения…"},
     {u"chooseLinesFirst", u"Выберите строки или поставьте курсор в блок изменений раздела, к которому относится команда."},
+    {u"enterClonesTheSelectedProject", u"Enter — клонировать выбранный проект."},
 };
 // clang-format on
 

@@ -370,6 +370,7 @@ constexpr Entry table[] = {
     {u"amendingCommit", u"Виправляю коміт…"},
     {u"restoringDiscarded", u"Відновлюю відкинуті зміни…"},
     {u"chooseLinesFirst", u"Виберіть рядки або поставте курсор у блок змін розділу, до якого належить команда."},
+    {u"enterClonesTheSelectedProject", u"Enter — клонувати вибраний проєкт."},
 };
 // clang-format on
 

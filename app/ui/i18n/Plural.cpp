@@ -57,6 +57,14 @@ const CountedPhrase gitTimeoutMilliseconds{
     {u"Git-команда не завершилась за %1 мс.", u"Git-команда не завершилась за %1 мс.", u"Git-команда не завершилась за %1 мс."},
     {u"Git-команда не завершилася за %1 мілісекунду.", u"Git-команда не завершилася за %1 мілісекунди.", u"Git-команда не завершилася за %1 мілісекунд."},
     {u"Git command did not finish within %1 millisecond.", u"Git command did not finish within %1 milliseconds."}};
+const CountedPhrase searchRateLimited{
+    {u"Слишком частый поиск. Повторите через %1 сек.", u"Слишком частый поиск. Повторите через %1 сек.", u"Слишком частый поиск. Повторите через %1 сек."},
+    {u"Забагато пошуків. Повторіть через %1 секунду.", u"Забагато пошуків. Повторіть через %1 секунди.", u"Забагато пошуків. Повторіть через %1 секунд."},
+    {u"Search rate limit reached. Try again in %1 second.", u"Search rate limit reached. Try again in %1 seconds."}};
+const CountedPhrase serviceRateLimited{
+    {u"Сервис ограничил поиск. Повторите через %1 сек.", u"Сервис ограничил поиск. Повторите через %1 сек.", u"Сервис ограничил поиск. Повторите через %1 сек."},
+    {u"Сервіс обмежив пошук. Повторіть через %1 секунду.", u"Сервіс обмежив пошук. Повторіть через %1 секунди.", u"Сервіс обмежив пошук. Повторіть через %1 секунд."},
+    {u"Search rate limit reached. Try again in %1 second.", u"Search rate limit reached. Try again in %1 seconds."}};
 // clang-format on
 
 } // namespace phrase

@@ -36,6 +36,10 @@ extern const CountedPhrase localCommits;
 // The runner's time-out, "Git-команда не завершилась за 5 сек." (or "за 400 мс.").
 extern const CountedPhrase gitTimeoutSeconds;
 extern const CountedPhrase gitTimeoutMilliseconds;
+// The project search's own limit, "Слишком частый поиск. Повторите через 5 сек.", and a service's,
+// "Сервис ограничил поиск. Повторите через 5 сек.".
+extern const CountedPhrase searchRateLimited;
+extern const CountedPhrase serviceRateLimited;
 } // namespace phrase
 
 // The phrase for `count` in `language`, or in the language of `locale` (see languageOf).
