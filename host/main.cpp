@@ -1,6 +1,7 @@
 #include "CorvantVersion.h"
 #include "platform/Display.h"
 #include "platform/ProcessPlatform.h"
+#include "platform/desktop/HostWindow.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
 #include "shell/state/InstanceChannel.h"
@@ -24,6 +25,7 @@ QStringList processArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace corvant;
+    platform::attachHostConsole();
     // Before any display is needed: --help and --version work in a bare terminal.
     const StartOptions options =
         parseStartOptions(processArguments(argc, argv), terminalLanguage());
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     window.resize(1280, 720);
     window.move(10, 10);
     window.show();
+    platform::followSystemTitleBar(&window);
     InstanceChannel channel;
     // Without the channel the program still works; a later start opens a window of its own.
     channel.listen(channelName, [&window](const QString& folder) {
