@@ -25,6 +25,7 @@ QString missingDisplayMessage() {
 
 #ifdef Q_OS_WIN
 #include <QSettings>
+#include <qt_windows.h>
 #endif
 
 namespace corvant::platform {
@@ -63,6 +64,36 @@ bool systemPrefersDark() {
                 return value == QLatin1String("1") || value == QLatin1String("true");
             if (key == QLatin1String("gtk-theme-name") && darkName(value))
                 return true;
+        }
+    }
+    return false;
+#endif
+}
+
+bool systemPrefersReducedMotion() {
+#ifdef Q_OS_WIN
+    BOOL animations = TRUE;
+    if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0))
+        return animations == FALSE;
+    return false;
+#else
+    if (qEnvironmentVariable("CORVANT_REDUCED_MOTION") == QLatin1String("1"))
+        return true;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::home().filePath(QStringLiteral(".config"));
+    for (const char* version : {"gtk-4.0", "gtk-3.0"}) {
+        QFile file(QDir(config).filePath(QLatin1String(version) + QStringLiteral("/settings.ini")));
+        if (file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (const QString& line : lines) {
+            const qsizetype equals = line.indexOf(u'=');
+            if (equals >= 0 &&
+                line.left(equals).trimmed() == QLatin1String("gtk-enable-animations")) {
+                const QString value = line.mid(equals + 1).trimmed();
+                return value == QLatin1String("0") || value == QLatin1String("false");
+            }
         }
     }
     return false;
