@@ -1,3 +1,4 @@
+#include "support/Processes.h"
 #include "support/RepoFixture.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 
 #include <csignal>
 
+using corvant::test::processAlive;
 using corvant::test::RepoFixture;
 
 // Nothing we start outlives us: a probe ended by a signal in the middle of a fetch leaves no
@@ -18,15 +20,6 @@ class ChildCleanupTest : public QObject {
     Q_OBJECT
 
 private:
-    static bool processAlive(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-    }
-
     static bool gone(qint64 pid, int milliseconds) {
         const QDeadlineTimer deadline(milliseconds);
         while (processAlive(pid)) {

@@ -1,5 +1,6 @@
 #include "git/GitService.h"
 #include "git/RunTogether.h"
+#include "support/Processes.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 using namespace corvant;
+using corvant::test::processAlive;
 using corvant::test::RepoFixture;
 
 class RunnerTest : public QObject {
@@ -20,15 +22,6 @@ private:
 
     // Points PATH at the fake git for the rest of the test (restored in cleanup()).
     void useFakeGit() { qputenv("PATH", m_fakeGit.toUtf8()); }
-
-    static bool processAlive(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-    }
 
 private slots:
     void initTestCase() {

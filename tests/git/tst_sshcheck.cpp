@@ -1,4 +1,5 @@
 #include "git/GitService.h"
+#include "support/Processes.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace corvant;
+using corvant::test::processAlive;
 using corvant::test::RepoFixture;
 
 // The SSH access check: which remote is tested, how ssh is run, and servers that never answer.
@@ -18,15 +20,6 @@ class SshCheckTest : public QObject {
 private:
     QByteArray m_path;
     QTemporaryDir m_temp;
-
-    static bool processAlive(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-    }
 
     // Pids of live processes whose command line has `needle` as one of its arguments.
     static QList<qint64> processesWithArgument(const QByteArray& needle) {

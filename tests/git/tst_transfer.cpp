@@ -1,5 +1,6 @@
 #include "git/GitService.h"
 #include "git/GitTransfer.h"
+#include "support/Processes.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <thread>
 
 using namespace corvant;
+using corvant::test::processAlive;
 using corvant::test::RepoFixture;
 
 // Clone, fetch, pull and push: their progress, their cancel, and a limit that only silence
@@ -21,15 +23,6 @@ private:
     QByteArray m_path;
     QTemporaryDir m_temp;
     QString m_fakeGit;
-
-    static bool processAlive(qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
-    }
 
 private slots:
     void initTestCase() {
