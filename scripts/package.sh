@@ -21,7 +21,7 @@ dpkg-deb --info "$deb"
 if command -v lintian >/dev/null; then
     echo "== lintian"
     # Errors fail the script; warnings and notes are for reading.
-    lintian --no-tag-display-limit "$deb" || { echo "lintian found errors" >&2; exit 1; }
+    lintian --tag-display-limit 0 "$deb" || { echo "lintian found errors" >&2; exit 1; }
 else
     echo "lintian is not installed: the package was not checked" >&2
 fi
