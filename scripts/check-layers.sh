@@ -40,7 +40,7 @@ ALLOWED = {
 ALLOWED["shell/screens"] = ALLOWED["shell"]
 # Test folder -> the layer whose rule it follows.
 TEST_LAYERS = {"git": "git", "tiling": "tiling/model", "ui": "ui", "views": "views",
-               "setup": "setup", "shell": "shell"}
+               "setup": "setup", "shell": "shell", "workspace": "tiling/workspace"}
 ALLOWED["tiling/model+tests"] = ALLOWED["tiling/model"] | {"platform/desktop"}
 TEST_LAYERS["tiling"] = "tiling/model+tests"
 APP_FOLDERS = sorted(ALLOWED, key=len, reverse=True)

@@ -1,4 +1,4 @@
-#include "TilingInvariants.h"
+#include "support/TilingInvariants.h"
 
 #include "platform/JsonRead.h"
 #include "tiling/model/TilingAppearance.h"

@@ -1,7 +1,7 @@
 // Thousands of generated malformed values through the three readers: reading never fails,
 // every result keeps the invariants, and what is written reads back as the same value.
 
-#include "TilingInvariants.h"
+#include "support/TilingInvariants.h"
 
 #include "platform/JsonRead.h"
 

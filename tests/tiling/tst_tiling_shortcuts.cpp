@@ -1,4 +1,4 @@
-#include "TilingInvariants.h"
+#include "support/TilingInvariants.h"
 
 #include "tiling/model/TilingShortcuts.h"
 

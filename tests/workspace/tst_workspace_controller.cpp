@@ -2,8 +2,8 @@
 // layout and focus they leave), hostile stored layouts, the motion record, scrolling and the
 // key table.
 
-#include "../tiling/TilingInvariants.h"
 #include "platform/JsonRead.h"
+#include "support/TilingInvariants.h"
 #include "tiling/model/TilingShortcuts.h"
 #include "tiling/workspace/CanvasPort.h"
 #include "tiling/workspace/WorkspaceController.h"

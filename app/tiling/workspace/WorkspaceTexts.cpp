@@ -115,7 +115,7 @@ struct ToolIcon {
 constexpr ToolIcon toolIcons[] = {
     {u"changes", u"checklist"},  {u"history", u"history"},
     {u"graph", u"account_tree"}, {u"diff", u"difference"},
-    {u"stash", u"inventory_2"},  {u"branches", u"call_split"},
+    {u"stash", u"inventory_2"},  {u"branches", u"fork_right"},
     {u"tags", u"sell"},          {u"notes", u"edit_note"},
     {u"photo", u"image"},        {u"conflicts", u"merge_type"},
 };
