@@ -9,6 +9,7 @@
 #include "shell/state/StartOptions.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -51,8 +52,11 @@ int main(int argc, char** argv) {
         return 0;
 
     MainWindow window;
-    window.resize(1280, 720);
-    window.move(10, 10);
+    // 1280 × 720 at (10, 10), but never larger than the screen: a small screen gets the
+    // whole of its free area.
+    const QRect screen = window.screen()->availableGeometry();
+    window.resize(QSize(1280, 720).boundedTo(screen.size() - QSize(20, 20)));
+    window.move(screen.topLeft() + QPoint(10, 10));
     window.show();
     platform::followSystemTitleBar(&window);
     InstanceChannel channel;
