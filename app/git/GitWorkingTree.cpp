@@ -25,7 +25,14 @@ GitResult GitService::stageFile(const QString& repository, const GitChange& chan
 GitResult GitService::unstageFile(const QString& repository, const GitChange& change) const {
     if (auto refusal = nonUtf8Refusal(change))
         return *refusal;
-    return unstageFile(repository, change.path);
+    if (!hasHead(repository))
+        return unstageFile(repository, change.path);
+    // The entry already says whether it is a staged rename and from where: no status run.
+    QStringList args{QStringLiteral("reset"), QStringLiteral("HEAD"), QStringLiteral("--"),
+                     change.path};
+    if (change.status.startsWith(u'R') && change.oldPath)
+        args << *change.oldPath;
+    return detail::gitTolerant(*this, repository, args);
 }
 
 GitResult GitService::stageAll(const QString& repository) const {

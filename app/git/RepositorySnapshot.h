@@ -108,8 +108,10 @@ namespace corvant {
 // Where the time of one GitService::load went, in milliseconds; for benchmarks.
 struct SnapshotTiming {
     double checkMs = 0;      // rev-parse --is-inside-work-tree
-    double parallelMs = 0;   // the seven runs started together, wall time
-    double runMs[7] = {};    // each of the seven, in their order
+    double parallelMs = 0;   // the runs started together, wall time
+    // Each of them: branch, status, remote, top-level folder, graph (with the tags and the
+    // recent commits).
+    double runMs[5] = {};
     double parseMs = 0;      // every parser together
     double sequentialMs = 0; // symbolic-ref, --verify runs, sequence, remote branches
     double totalMs = 0;

@@ -1,6 +1,7 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
 #include "git/GitTexts.h"
+#include "git/GraphWalk.h"
 #include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
 #include "git/SnapshotParse.h"
@@ -28,10 +29,8 @@ double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The stash's own commits are no history: "--all" leaves refs/stash out, and the rows the
-// reflog brings in are dropped after the walk.
+// The stash's own commits are no history: "--all" leaves refs/stash out (see GraphWalk).
 const QString kWithoutStash = QStringLiteral("--exclude=refs/stash");
-constexpr std::size_t kGraphRun = 6;
 
 QStringList validRevisions(const QStringList& extraGraphRevisions) {
     QStringList revisions;
@@ -42,54 +41,30 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
     return revisions;
 }
 
-QStringList graphArguments(const QStringList& extraGraphRevisions, qsizetype rows) {
-    QStringList args{
-        QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"), QStringLiteral("--reflog"),
-        QStringLiteral("--topo-order"), QStringLiteral("--decorate"),
-        QStringLiteral("--color=never"), QStringLiteral("--date=short"), parse::graphRowFormat(),
-        // A recorded head whose commit is gone must not empty the whole graph.
-        QStringLiteral("--ignore-missing"), QStringLiteral("-n"), QString::number(rows)};
-    return args + validRevisions(extraGraphRevisions);
-}
+// The runs started together, in this order. One history walk (the graph's) also gives the
+// recent commits; the tags are read with it, as its starting points.
+enum Run : std::size_t { Branches, Status, Remotes, TopLevel, Graph, RunCount };
 
-// The commits git makes for stash entries: each entry's own ("WIP on …", "On …") and its
-// parents after the first ("index on …", "untracked files on …"). The first parent is the
-// commit the entry was made on, part of the real history.
-QSet<QString> stashCommits(const GitService& service, const QString& path,
-                           const GitRunOptions& read) {
-    const GitResult listed = service.git(
-        path, {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H %P")},
-        read);
-    QSet<QString> commits;
-    if (!listed.ok())
-        return commits;
-    for (const QString& line : listed.stdOut.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList hashes = line.split(u' ', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < hashes.size(); ++i) {
-            if (i != 1)
-                commits.insert(hashes.at(i));
-        }
-    }
-    return commits;
-}
-
-// Steps that read the seven runs' output: A branches, B status, C recent commits, D remotes,
-// E tags, F top-level folder, G graph rows (with the stash's commits, `hidden`, dropped unless
-// they were asked for).
+// Reads the runs' output: branches, status, remotes, tags, top-level folder and the graph rows
+// (with the stash's commits, `hidden`, dropped unless they were asked for), and the recent
+// commits from the same rows.
 RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path,
-                             const QSet<QString>& hidden, const QStringList& requested) {
+                             const QSet<QString>& hidden, const QStringList& requested,
+                             const QList<parse::TagRef>& tags) {
     RepositorySnapshot snapshot;
-    snapshot.branches = parse::branches(results[0].bytes.value_or(QByteArray()));
-    parse::StatusSummary status = parse::status(results[1].bytes.value_or(QByteArray()));
-    snapshot.recentCommits = parse::commits(results[2].stdOut, 7);
-    for (GitGraphRow& row : parse::graphRows(results[kGraphRun].stdOut)) {
+    snapshot.branches = parse::branches(results[Branches].bytes.value_or(QByteArray()));
+    parse::StatusSummary status = parse::status(results[Status].bytes.value_or(QByteArray()));
+    QList<GitGraphRow> walked = parse::graphRows(results[Graph].stdOut);
+    parse::decorateTags(walked, tags);
+    snapshot.recentCommits = parse::referencedCommits(walked, kRecentCommits, 7);
+    for (const GitGraphRow& row : walked) {
         if (snapshot.graph.size() < kGraphRows &&
             (!hidden.contains(row.hash) || requested.contains(row.hash)))
-            snapshot.graph.append(std::move(row));
+            snapshot.graph.append(row);
     }
-    parse::RemoteList remotes = parse::remotes(results[3].stdOut);
-    snapshot.tags = parse::tags(results[4].stdOut);
-    parse::TopLevel top = parse::topLevel(results[5].stdOut, path);
+    snapshot.tags = parse::tagRecords(tags, 7);
+    parse::RemoteList remotes = parse::remotes(results[Remotes].stdOut);
+    parse::TopLevel top = parse::topLevel(results[TopLevel].stdOut, path);
     snapshot.path = std::move(top.path);
     snapshot.name = std::move(top.name);
     snapshot.changes = std::move(status.changes);
@@ -148,14 +123,9 @@ RepositorySnapshot GitService::load(const QString& requested,
         {QStringLiteral("branch"), parse::branchFormat()},
         {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--branch"),
          QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
-        {QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"),
-         QStringLiteral("--topo-order"), QStringLiteral("-n"), QString::number(kRecentCommits),
-         QStringLiteral("--date=iso-strict"), parse::commitFormat()},
         {QStringLiteral("remote"), QStringLiteral("-v")},
-        {QStringLiteral("tag"), QStringLiteral("--list"), QStringLiteral("--sort=-version:refname"),
-         parse::tagFormat()},
         {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
-        graphArguments(extraGraphRevisions, kGraphRows),
+        GraphWalk::arguments(extraGraphRevisions, kGraphRows),
     };
     // Names that go back to git (branches, paths) are read as bytes, so that one name that is
     // not UTF-8 is marked instead of failing the snapshot. Commit text, tags and remotes are
@@ -165,24 +135,29 @@ RepositorySnapshot GitService::load(const QString& requested,
     bytes.rawOutput = true;
     GitRunOptions shown = read;
     shown.tolerantOutput = true;
-    const std::array<const GitRunOptions*, 7> options{&bytes, &bytes, &shown, &shown,
-                                                      &shown, &read,  &shown};
+    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &read, &shown};
     // The graph asks for as many more rows as it may drop.
     QSet<QString> hidden;
+    QList<parse::TagRef> tags;
     std::vector<std::function<GitResult()>> jobs;
-    jobs.reserve(static_cast<std::size_t>(runs.size()));
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions, i] {
+    jobs.reserve(RunCount);
+    for (std::size_t i = 0; i < RunCount; ++i) {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &tags,
+                           &extraGraphRevisions, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
-            const GitRunOptions& run = *options[static_cast<std::size_t>(i)];
-            if (static_cast<std::size_t>(i) == kGraphRun) {
-                hidden = stashCommits(*this, path, run);
+            const GitRunOptions& run = *options[i];
+            if (i == Graph) {
+                hidden = GraphWalk::stashCommits(*this, path, run);
+                tags = GraphWalk::readTags(*this, path, run);
+                GitRunOptions walk = run;
+                walk.input = parse::tagTargets(tags);
                 result =
-                    git(path, graphArguments(extraGraphRevisions, kGraphRows + hidden.size()), run);
+                    git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + hidden.size()),
+                        walk);
             } else {
-                result = git(path, runs.at(i), run);
+                result = git(path, runs.at(static_cast<qsizetype>(i)), run);
             }
             spent.runMs[i] = millisecondsOf(own);
             return result;
@@ -192,7 +167,8 @@ RepositorySnapshot GitService::load(const QString& requested,
     const std::vector<GitResult> results = runTogether(jobs);
     spent.parallelMs = millisecondsOf(step);
 
-    if (const std::optional<QString> failure = parse::listingFailure(results[0], results[1]))
+    if (const std::optional<QString> failure =
+            parse::listingFailure(results[Branches], results[Status]))
         throw GitError(*failure);
 
     // Parsing overlaps the three short runs that follow; neither needs the other.
@@ -200,7 +176,7 @@ RepositorySnapshot GitService::load(const QString& requested,
         QElapsedTimer own;
         own.start();
         RepositorySnapshot parsed =
-            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions));
+            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions), tags);
         spent.parseMs = millisecondsOf(own);
         return parsed;
     });
@@ -232,6 +208,18 @@ RepositorySnapshot GitService::load(const QString& requested,
     spent.sequentialMs = millisecondsOf(step);
 
     RepositorySnapshot snapshot = parsing.get();
+    // The graph's window may hold mostly commits only the reflog reaches (many rewrites of
+    // recent work): then the references are walked on their own for the recent commits.
+    if (snapshot.recentCommits.size() < kRecentCommits &&
+        results[Graph].stdOut.count(u'\n') + 1 >= kGraphRows + hidden.size()) {
+        const GitResult recent = git(path,
+                                     {QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"),
+                                      QStringLiteral("--topo-order"), QStringLiteral("-n"),
+                                      QString::number(kRecentCommits),
+                                      QStringLiteral("--date=iso-strict"), parse::commitFormat()},
+                                     shown);
+        snapshot.recentCommits = parse::commits(recent.stdOut, 7);
+    }
     snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
     snapshot.mergeInProgress = merging;
     snapshot.revertInProgress = reverting;

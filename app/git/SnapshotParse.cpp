@@ -2,9 +2,12 @@
 
 #include "git/GitService.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -135,13 +138,6 @@ QString commitFormat() {
 
 QString graphRowFormat() {
     return QStringLiteral("--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d");
-}
-
-QString tagFormat() {
-    // An annotated tag's own object is not what it marks: show the commit it points at.
-    return QStringLiteral("--format=%(refname:short)%00%(if)%(*objectname)%(then)"
-                          "%(*objectname:short)%(else)%(objectname:short)%(end)%00"
-                          "%(contents:subject)");
 }
 
 bool isFullHash(QStringView text) {
@@ -328,6 +324,42 @@ QList<GitGraphRow> graphRows(QStringView output) {
     return result;
 }
 
+namespace {
+
+// "(HEAD -> main, tag: v1, refs/stash, grafted)": whether any piece names a reference the
+// history's starting points include (all but the stash; "grafted" and "replaced" are marks).
+bool decoratesReference(QStringView decoration) {
+    QStringView inner = decoration.trimmed();
+    if (inner.startsWith(u'(') && inner.endsWith(u')'))
+        inner = inner.sliced(1, inner.size() - 2);
+    bool found = false;
+    forEachPiece(inner, u',', [&](QStringView piece) {
+        piece = piece.trimmed();
+        if (!piece.isEmpty() && piece != u"refs/stash" && piece != u"grafted" &&
+            piece != u"replaced")
+            found = true;
+    });
+    return found;
+}
+
+} // namespace
+
+QList<GitCommit> referencedCommits(const QList<GitGraphRow>& rows, qsizetype count,
+                                   qsizetype hashLength) {
+    QList<GitCommit> result;
+    QSet<QString> reached;
+    for (const GitGraphRow& row : rows) {
+        if (result.size() >= count)
+            break;
+        if (!reached.contains(row.hash) && !decoratesReference(row.decoration))
+            continue;
+        for (const QString& parent : row.parents)
+            reached.insert(parent);
+        result.append(GitCommit{row.hash.left(hashLength), row.subject, row.author, row.date});
+    }
+    return result;
+}
+
 RemoteList remotes(QStringView output) {
     // "<name>\t<url> (fetch)": a name may hold spaces, never a tab.
     static const QRegularExpression line(QStringLiteral(R"(^([^\t]+)\t(.+?)\s+\((fetch|push)\)$)"));
@@ -347,15 +379,131 @@ RemoteList remotes(QStringView output) {
     return result;
 }
 
-QList<GitTag> tags(QStringView output) {
-    QList<GitTag> result;
-    forEachPiece(output, u'\n', [&](QStringView line) {
-        const auto fields = splitFields<2>(line, u'\0');
-        if (fields.count < 2 || fields.at[0].isEmpty())
+int versionCompare(QByteArrayView a, QByteArrayView b) {
+    // glibc's strverscmp, which git's versioncmp follows: states of the scan (N normal,
+    // I integral part, F fractional part with leading zeros, Z leading zeros) and what a
+    // difference means in each.
+    enum : int { N = 0, I = 3, F = 6, Z = 9, CMP = 2, LEN = 3 };
+    static constexpr int next[] = {N, I, Z, N, I, I, N, F, F, N, F, Z};
+    static constexpr int result[] = {CMP, CMP, CMP, CMP, LEN, CMP, CMP, CMP, CMP, CMP, -1,  -1,
+                                     +1,  LEN, LEN, +1,  LEN, LEN, CMP, CMP, CMP, CMP, CMP, CMP,
+                                     CMP, CMP, CMP, CMP, +1,  +1,  -1,  CMP, CMP, -1,  CMP, CMP};
+    const auto at = [](QByteArrayView text, qsizetype i) -> unsigned char {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    const auto kind = [](unsigned char c) { return (c == '0') + (c >= '0' && c <= '9'); };
+    qsizetype i = 0;
+    unsigned char c1 = at(a, i);
+    unsigned char c2 = at(b, i);
+    int state = N + kind(c1);
+    int diff = 0;
+    while ((diff = c1 - c2) == 0) {
+        if (c1 == 0)
+            return 0;
+        state = next[state];
+        ++i;
+        c1 = at(a, i);
+        c2 = at(b, i);
+        state += kind(c1);
+    }
+    state = result[state * 3 + kind(c2)];
+    if (state == CMP)
+        return diff;
+    if (state == LEN) {
+        qsizetype j = i + 1;
+        for (;; ++j) {
+            const bool digit1 = at(a, j) >= '0' && at(a, j) <= '9';
+            const bool digit2 = at(b, j) >= '0' && at(b, j) <= '9';
+            if (!digit1)
+                return digit2 ? -1 : diff;
+            if (!digit2)
+                return 1;
+        }
+    }
+    return state;
+}
+
+QList<TagRef> tagRefs(QByteArrayView output) {
+    struct Entry {
+        QByteArray name;
+        QByteArray target;
+    };
+    std::vector<Entry> entries;
+    QHash<QByteArray, std::size_t> byName;
+    constexpr QByteArrayView prefix = "refs/tags/";
+    constexpr QByteArrayView peeled = "^{}";
+    forEachBytePiece(output, '\n', [&](QByteArrayView line) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0 || !line.sliced(space + 1).startsWith(prefix))
             return;
-        result.append(GitTag{fields.at[0].toString(), fields.at[1].toString()});
+        const QByteArrayView hash = line.first(space);
+        QByteArrayView name = line.sliced(space + 1 + prefix.size());
+        const bool isPeeled = name.endsWith(peeled);
+        if (isPeeled)
+            name.chop(peeled.size());
+        if (name.isEmpty())
+            return;
+        const auto found = byName.constFind(name.toByteArray());
+        if (found != byName.cend()) {
+            // The peeled line follows its tag's and names what the tag finally marks.
+            if (isPeeled)
+                entries[*found].target = hash.toByteArray();
+            return;
+        }
+        byName.insert(name.toByteArray(), entries.size());
+        entries.push_back({name.toByteArray(), hash.toByteArray()});
     });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+        return versionCompare(x.name, y.name) > 0;
+    });
+    QList<TagRef> result;
+    result.reserve(static_cast<qsizetype>(entries.size()));
+    for (const Entry& entry : entries)
+        result.append(TagRef{decodeName(entry.name).text, QString::fromLatin1(entry.target)});
     return result;
+}
+
+QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength) {
+    QList<GitTag> result;
+    result.reserve(tags.size());
+    for (const TagRef& tag : tags)
+        result.append(GitTag{tag.name, tag.target.left(hashLength)});
+    return result;
+}
+
+QByteArray tagTargets(const QList<TagRef>& tags) {
+    QByteArray lines;
+    QSet<QString> seen;
+    for (const TagRef& tag : tags) {
+        if (seen.contains(tag.target))
+            continue;
+        seen.insert(tag.target);
+        lines += tag.target.toLatin1();
+        lines += '\n';
+    }
+    return lines;
+}
+
+void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags) {
+    if (tags.isEmpty() || rows.isEmpty())
+        return;
+    QHash<QString, qsizetype> rowOf;
+    rowOf.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rowOf.insert(rows[i].hash, i);
+    QHash<qsizetype, QStringList> names;
+    for (const TagRef& tag : tags) {
+        const auto row = rowOf.constFind(tag.target);
+        if (row != rowOf.cend())
+            names[*row].append(QStringLiteral("tag: ") + tag.name);
+    }
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        QString& decoration = rows[it.key()].decoration;
+        const QString added = it.value().join(QStringLiteral(", "));
+        decoration = decoration.isEmpty()
+                         ? QString(u'(' + added + u')')
+                         : QString(decoration.chopped(1) + QStringLiteral(", ") + added + u')');
+    }
 }
 
 TopLevel topLevel(QStringView output, const QString& requested) {

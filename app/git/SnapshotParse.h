@@ -31,8 +31,6 @@ QString branchFormat();
 QString commitFormat();
 // --pretty of `git log` for graph rows: hash, parents, subject, author, date, decoration.
 QString graphRowFormat();
-// --format of `git tag --list`: short name, short object name, subject.
-QString tagFormat();
 
 struct StatusSummary {
     QList<GitChange> changes;
@@ -66,10 +64,34 @@ std::pair<int, int> aheadBehind(QStringView header);
 QList<GitCommit> commits(QStringView output, std::optional<qsizetype> hashLength = std::nullopt);
 // `git log --pretty=format:<graphRowFormat>` output; lines without a full hash are skipped.
 QList<GitGraphRow> graphRows(QStringView output);
+// The first `count` rows of a graph walk (children before parents) that a reference reaches,
+// as commits with hashes cut to `hashLength`: what a walk of the references alone would begin
+// with. Rows only the reflog, the stash or an extra starting point reach are left out. A row is
+// reached when its decoration names a reference other than the stash, or a reached row is its
+// child.
+QList<GitCommit> referencedCommits(const QList<GitGraphRow>& rows, qsizetype count,
+                                   qsizetype hashLength);
 // `git remote -v` output: fetch entries only, each remote once.
 RemoteList remotes(QStringView output);
-// `git tag --list --format=<tagFormat>` output.
-QList<GitTag> tags(QStringView output);
+// A tag and the object it finally marks (an annotated tag peeled to its commit), full hash.
+struct TagRef {
+    QString name;
+    QString target;
+    friend bool operator==(const TagRef&, const TagRef&) = default;
+};
+// `git show-ref --tags -d` output (the peeled values come from packed-refs, so no tag object is
+// read): each tag once, newest version first as `git tag --sort=-version:refname` orders them.
+QList<TagRef> tagRefs(QByteArrayView output);
+// git's version order of two names (versioncmp, without the versionsort.suffix setting):
+// digit runs compare as numbers, "v1.9" < "v1.10".
+int versionCompare(QByteArrayView a, QByteArrayView b);
+// The snapshot's tag records: name and the marked object's hash cut to `hashLength`.
+QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength);
+// The distinct marked objects, one hash a line: the tags' starting points for a walk read from
+// standard input.
+QByteArray tagTargets(const QList<TagRef>& tags);
+// Adds "tag: <name>" for every tag of a row to its decoration, as `--decorate` would.
+void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags);
 // `git rev-parse --show-toplevel` output; `requested` is used when git printed nothing.
 TopLevel topLevel(QStringView output, const QString& requested);
 

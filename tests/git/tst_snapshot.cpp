@@ -139,6 +139,19 @@ private slots:
         QVERIFY(!snapshot.revertInProgress);
     }
 
+    // A tag is listed by its own name, even where the name is also a branch's or has folders.
+    void tagNames() {
+        RepoFixture repo;
+        const QString first = repo.commitFile(u"a.txt"_s, "a\n", u"First commit"_s);
+        repo.git({u"tag"_s, u"main"_s});
+        repo.git({u"tag"_s, u"release/2.0"_s});
+        const RepositorySnapshot snapshot = m_git.load(repo.path());
+        QCOMPARE(snapshot.tags.size(), 2);
+        QCOMPARE(snapshot.tags.at(0).name, u"release/2.0"_s);
+        QCOMPARE(snapshot.tags.at(1).name, u"main"_s);
+        QVERIFY(first.startsWith(snapshot.tags.at(1).hash));
+    }
+
     void detachedHead() {
         RepoFixture repo;
         repo.commitFile(u"a.txt"_s, "a\n", u"one"_s);

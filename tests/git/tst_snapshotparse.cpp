@@ -305,6 +305,51 @@ private slots:
         QCOMPARE(rows.at(1).decoration, QString());
     }
 
+    // Rows as "hash<parents:decoration" with one-letter names and "_" for a space, in the walk's
+    // order.
+    void referencedCommits_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        const auto rows = [](const char* text) { return QString::fromLatin1(text).split(u' '); };
+        QTest::newRow("linear from a branch")
+            << rows("c<b:(HEAD_->_main) b<a: a<:") << 5 << u"cba"_s;
+        QTest::newRow("cut at count") << rows("c<b:(HEAD_->_main) b<a: a<:") << 2 << u"cb"_s;
+        QTest::newRow("reflog only rows left out")
+            << rows("x<b: c<b:(HEAD_->_main) b<a: a<:") << 5 << u"cba"_s;
+        QTest::newRow("stash and its own commits left out")
+            << rows("w<b,i:(refs/stash) i<b: c<b:(main) b<:") << 5 << u"cb"_s;
+        QTest::newRow("tag and detached HEAD")
+            << rows("d<c:(HEAD) t<:(tag:_v1) c<:") << 5 << u"dtc"_s;
+        QTest::newRow("marks are no references")
+            << rows("g<:(grafted) r<:(replaced) m<:(grafted,_origin/main)") << 5 << u"m"_s;
+        QTest::newRow("merge reaches both parents")
+            << rows("m<a,b:(main) b<: a<:") << 5 << u"mba"_s;
+    }
+    void referencedCommits() {
+        QFETCH(QStringList, rows);
+        QFETCH(int, count);
+        QList<GitGraphRow> graph;
+        for (const QString& spec : rows) {
+            GitGraphRow row;
+            row.hash = spec.left(1).repeated(40);
+            const QString parents = spec.section(u'<', 1).section(u':', 0, 0);
+            for (const QString& parent : parents.split(u',', Qt::SkipEmptyParts))
+                row.parents << parent.repeated(40);
+            row.decoration = spec.section(u':', 1).replace(u'_', u' ');
+            row.subject = u"subject "_s + spec.left(1);
+            graph << row;
+        }
+        const QList<GitCommit> commits = parse::referencedCommits(graph, count, 7);
+        QString letters;
+        for (const GitCommit& commit : commits) {
+            QCOMPARE(commit.hash.size(), 7);
+            QCOMPARE(commit.subject, u"subject "_s + commit.hash.left(1));
+            letters += commit.hash.left(1);
+        }
+        QTEST(letters, "expected");
+    }
+
     void remotes() {
         const QString output =
             QStringLiteral("origin\thttps://example.com/r.git (fetch)\n"
@@ -342,11 +387,54 @@ private slots:
         QCOMPARE(remotes.names, name.isEmpty() ? QStringList() : QStringList{name});
     }
 
-    void tags() {
-        const QString output = nul("v2\0abc1234\0Release 2\nv1\0def5678\0\n\0x\0y\nonly\n");
-        const QList<GitTag> expected{{QStringLiteral("v2"), QStringLiteral("abc1234")},
-                                     {QStringLiteral("v1"), QStringLiteral("def5678")}};
-        QCOMPARE(parse::tags(output), expected);
+    // What `git show-ref --tags -d` prints: a tag, then for an annotated one the commit it
+    // marks; anything that is not a tag is passed over.
+    void tagRefs() {
+        const QByteArray output =
+            (kHash1 + u" refs/tags/v1.9\n"_s + kHash2 + u" refs/tags/v1.10\n"_s + kHash1 +
+             u" refs/tags/v1.10^{}\n"_s + kHash2 + u" refs/heads/main\n"_s + kHash2 +
+             u" refs/tags/release/v2\n"_s + u"garbage\n"_s)
+                .toUtf8();
+        const QList<parse::TagRef> tags = parse::tagRefs(output);
+        QCOMPARE(tags, (QList<parse::TagRef>{
+                           {u"v1.10"_s, kHash1}, {u"v1.9"_s, kHash1}, {u"release/v2"_s, kHash2}}));
+        QCOMPARE(parse::tagRecords(tags, 7).first(), (GitTag{u"v1.10"_s, kHash1.left(7)}));
+        QCOMPARE(parse::tagTargets(tags), (kHash1 + u'\n' + kHash2 + u'\n').toLatin1());
+        QVERIFY(parse::tagRefs({}).isEmpty());
+    }
+
+    // git's version order (glibc's strverscmp): digit runs as numbers, leading zeros as
+    // fractions.
+    void versionCompare_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::newRow("numbers") << QByteArray("v1.9") << QByteArray("v1.10");
+        QTest::newRow("longer number") << QByteArray("v2") << QByteArray("v10");
+        QTest::newRow("prefix first") << QByteArray("v1") << QByteArray("v1.0");
+        QTest::newRow("letters") << QByteArray("alpha") << QByteArray("beta");
+        QTest::newRow("leading zeros are fractions") << QByteArray("v1.01") << QByteArray("v1.1");
+        QTest::newRow("more zeros smaller") << QByteArray("000") << QByteArray("00");
+        QTest::newRow("zeros before digits") << QByteArray("09") << QByteArray("0");
+        QTest::newRow("digits then letters") << QByteArray("2.0rc1") << QByteArray("2.0rc2");
+    }
+    void versionCompare() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QVERIFY(parse::versionCompare(a, b) < 0);
+        QVERIFY(parse::versionCompare(b, a) > 0);
+        QCOMPARE(parse::versionCompare(a, a), 0);
+    }
+
+    void decorateTags() {
+        QList<GitGraphRow> rows(3);
+        rows[0].hash = kHash1;
+        rows[0].decoration = u"(HEAD -> main)"_s;
+        rows[1].hash = kHash2;
+        rows[2].hash = QString(40, u'c');
+        parse::decorateTags(rows, {{u"v2"_s, kHash1}, {u"v1"_s, kHash2}, {u"v0"_s, kHash2}});
+        QCOMPARE(rows[0].decoration, u"(HEAD -> main, tag: v2)"_s);
+        QCOMPARE(rows[1].decoration, u"(tag: v1, tag: v0)"_s);
+        QCOMPARE(rows[2].decoration, QString());
     }
 
     void topLevel_data() {

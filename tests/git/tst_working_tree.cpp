@@ -59,6 +59,17 @@ private slots:
         QCOMPARE(status(repo), QStringLiteral("R  other.txt -> moved.txt\n"
                                               " D \"old name.txt\"\n"
                                               "?? \"new name.txt\"\n"));
+
+        // The dashboard unstages the entry of its snapshot, which already names the source.
+        const RepositorySnapshot snapshot = m_git.load(repo.path());
+        const auto moved = std::find_if(snapshot.changes.cbegin(), snapshot.changes.cend(),
+                                        [](const GitChange& c) { return c.path == u"moved.txt"; });
+        QVERIFY(moved != snapshot.changes.cend());
+        QVERIFY(m_git.unstageFile(repo.path(), *moved).ok());
+        QCOMPARE(status(repo), QStringLiteral(" D \"old name.txt\"\n"
+                                              " D other.txt\n"
+                                              "?? moved.txt\n"
+                                              "?? \"new name.txt\"\n"));
     }
 
     void unstageModifiedAndAll() {

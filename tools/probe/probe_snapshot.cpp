@@ -28,7 +28,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
 
     RepositorySnapshot snapshot;
     QList<double> total, check, parallel, parse, sequential;
-    QList<double> runs[7];
+    QList<double> runs[5];
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
         snapshot = service.load(args.first(), extra, &spent);
@@ -37,15 +37,14 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
         parallel << spent.parallelMs;
         parse << spent.parseMs;
         sequential << spent.sequentialMs;
-        for (int r = 0; r < 7; ++r)
+        for (int r = 0; r < 5; ++r)
             runs[r] << spent.runMs[r];
     }
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
     if (timing || repeat > 1) {
-        static const char* const names[7] = {"branch", "status",   "recentLog", "remote",
-                                             "tag",    "toplevel", "graphLog"};
+        static const char* const names[5] = {"branch", "status", "remote", "toplevel", "graphLog"};
         QJsonObject each;
-        for (int r = 0; r < 7; ++r)
+        for (int r = 0; r < 5; ++r)
             each.insert(QLatin1String(names[r]), timingSummary(runs[r]));
         output.insert(QStringLiteral("timing"),
                       QJsonObject{{QStringLiteral("load"), timingSummary(total)},
@@ -62,7 +61,7 @@ const bool registered = registerCommand(
     {QStringLiteral("snapshot"),
      QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet]"),
      QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
-                    "the wall time of load (median, min, max) split into the check run, the seven "
+                    "the wall time of load (median, min, max) split into the check run, the five "
                     "parallel runs, parsing and the three sequential runs; --quiet drops the "
                     "snapshot itself"),
      snapshotCommand});

@@ -1,0 +1,186 @@
+// A history read page by page from one running walk, and the stream under it.
+
+#include "git/GitError.h"
+#include "git/GitService.h"
+#include "git/GitStream.h"
+#include "git/HistoryWalk.h"
+#include "support/Processes.h"
+#include "support/RepoFixture.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace corvant;
+using namespace corvant::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const GitError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QStringList hashes(const QList<GitCommit>& commits) {
+    QStringList result;
+    for (const GitCommit& commit : commits)
+        result << commit.hash;
+    return result;
+}
+
+// 130 commits on main and 100 on a side branch merged in between, made in one fast-import.
+void makeBranchyHistory(RepoFixture& repo) {
+    QByteArray script;
+    int mark = 0;
+    const auto commit = [&](const QByteArray& branch, const QByteArray& from,
+                            const QByteArray& merge) -> QByteArray {
+        ++mark;
+        const QByteArray message = "c" + QByteArray::number(mark);
+        script += "commit refs/heads/" + branch + "\nmark :" + QByteArray::number(mark) +
+                  "\nauthor A <a@x> " + QByteArray::number(1700000000 + mark * 60) +
+                  " +0000\ncommitter A <a@x> " + QByteArray::number(1700000000 + mark * 60) +
+                  " +0000\ndata " + QByteArray::number(message.size()) + "\n" + message + "\n";
+        if (!from.isEmpty())
+            script += "from " + from + "\n";
+        if (!merge.isEmpty())
+            script += "merge " + merge + "\n";
+        script += "M 644 inline f.txt\ndata 2\n" + QByteArray::number(mark % 10) + "\n\n";
+        return ":" + QByteArray::number(mark);
+    };
+    QByteArray main = commit("main", {}, {});
+    for (int i = 0; i < 60; ++i)
+        main = commit("main", main, {});
+    QByteArray side = commit("side", main, {});
+    for (int i = 0; i < 99; ++i) {
+        side = commit("side", side, {});
+        if (i % 10 == 0)
+            main = commit("main", main, {});
+    }
+    main = commit("main", main, side);
+    for (int i = 0; i < 58; ++i)
+        main = commit("main", main, {});
+    repo.gitBytes({u"fast-import"_s, u"--quiet"_s}, script);
+    repo.git({u"checkout"_s, u"-q"_s, u"-f"_s, u"main"_s});
+}
+
+} // namespace
+
+class HistoryWalkTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_temp;
+    QString m_fakeGit;
+    QByteArray m_path;
+
+private slots:
+    void initTestCase() {
+        test::isolateEnvironment();
+        m_path = qgetenv("PATH");
+        m_fakeGit = test::makeFakeGitFolder(m_temp.path());
+        QVERIFY(!m_fakeGit.isEmpty());
+    }
+    void cleanup() { qputenv("PATH", m_path); }
+
+    // Pages of one walk, taken one after another, are the whole history in git's order.
+    void pagesContinueTheWalk() {
+        RepoFixture repo;
+        makeBranchyHistory(repo);
+        auto git = std::make_shared<GitService>();
+        const QStringList all = hashes(git->loadHistory(repo.path(), 500, 0));
+        QCOMPARE(all.size(), 230);
+
+        HistoryWalk walk(git, repo.path());
+        QStringList paged;
+        for (qint64 offset = 0;;) {
+            const QList<GitCommit> page = walk.page(offset, 100);
+            paged += hashes(page);
+            offset += page.size();
+            if (page.size() < 100)
+                break;
+        }
+        QCOMPARE(paged, all);
+        QVERIFY(walk.page(paged.size(), 100).isEmpty());
+
+        const GitCommit first = walk.page(0, 1).first();
+        QCOMPARE(first, git->loadHistory(repo.path(), 1, 0).first());
+        QVERIFY(first.date.has_value());
+        // Any other offset (a retry) starts over there.
+        QCOMPARE(hashes(walk.page(50, 10)), all.mid(50, 10));
+        QCOMPARE(hashes(walk.page(60, 10)), all.mid(60, 10));
+        QCOMPARE(hashes(walk.page(5, 3)), all.mid(5, 3));
+        QCOMPARE(walk.page(5, 0).size(), 1); // a count below 1 reads one commit
+    }
+
+    void failuresAndRetry() {
+        RepoFixture repo;
+        auto git = std::make_shared<GitService>();
+        HistoryWalk walk(git, repo.path());
+        QVERIFY(errorOf([&] { walk.page(0, 10); }).contains(u"does not have any commits yet"_s));
+        // The walk is not stuck on its failure: the retry walks again.
+        repo.commitFile(u"a.txt"_s, "a", u"first"_s);
+        QCOMPARE(walk.page(0, 10).size(), 1);
+
+        HistoryWalk nowhere(git, repo.path() + u"/missing"_s);
+        QVERIFY(errorOf([&] { nowhere.page(0, 10); }).startsWith(u"Папка не найдена: "_s));
+    }
+
+    // ---- The stream, with a stand-in for git --------------------------------------------------
+
+    void streamFailures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("git says why")
+            << QStringList{u"stderr"_s, u"fatal: bad revision"_s} << u"fatal: bad revision"_s;
+        QTest::newRow("silent failure")
+            << QStringList{u"exit"_s, u"2"_s} << u"Git завершился с ошибкой."_s;
+        QTest::newRow("too slow") << QStringList{u"hang"_s}
+                                  << GitService::timeoutMessage(std::chrono::milliseconds(300));
+    }
+    void streamFailures() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        qputenv("PATH", m_fakeGit.toUtf8());
+        GitService git;
+        git.timeout = std::chrono::milliseconds(300);
+        GitStream stream(git, m_temp.path(), args);
+        QCOMPARE(errorOf([&] { stream.read(10); }), message);
+        QVERIFY(stream.atEnd());
+        QCOMPARE(errorOf([&] { stream.read(10); }), message); // and stays failed
+    }
+
+    void streamReadsRecordsOnDemand() {
+        qputenv("PATH", m_fakeGit.toUtf8());
+        GitService git;
+        // "a\nbb\nccc" without a last line feed.
+        GitStream stream(git, m_temp.path(), {u"bytes"_s, u"610a62620a636363"_s});
+        QCOMPARE(stream.read(1), QByteArray("a\n"));
+        QVERIFY(!stream.atEnd());
+        QCOMPARE(stream.read(5), QByteArray("bb\nccc"));
+        QVERIFY(stream.atEnd());
+        QCOMPARE(stream.read(5), QByteArray());
+    }
+
+    // A stream that is dropped half-read ends its git, with what git started.
+    void droppedStreamEndsGit() {
+        qputenv("PATH", m_fakeGit.toUtf8());
+        const QString pidFile = m_temp.filePath(u"grandchild"_s);
+        GitService git;
+        {
+            GitStream stream(git, m_temp.path(), {u"spawn-hang"_s, pidFile});
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 10000);
+        }
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 grandchild = file.readAll().trimmed().toLongLong();
+        QVERIFY(grandchild > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 2000);
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryWalkTest)
+#include "tst_history_walk.moc"
