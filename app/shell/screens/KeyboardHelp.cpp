@@ -1,10 +1,13 @@
 #include "shell/screens/KeyboardHelp.h"
 
 #include "shell/flows/CommandTable.h"
+#include "tiling/workspace/WorkspaceKeys.h"
+#include "tiling/workspace/WorkspaceTexts.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/KeyboardDialog.h"
+#include "ui/widgets/Ui.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +25,8 @@ QList<ShortcutRow> applicationShortcutRows() {
     return rows;
 }
 
-KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
+KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
+                                 const TilingShortcuts& shortcuts) {
     auto* dialog = new KeyboardDialog(QStringLiteral("keyboardShortcuts"), parent);
     dialog->setObjectName(QStringLiteral("keyboard-help"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,6 +67,25 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
         paragraph->setTextFormat(Qt::PlainText);
         paragraph->setWordWrap(true);
         layout->addWidget(paragraph);
+
+        // The workspace's keys as they are bound now, the prefix key written out.
+        auto* heading = ui::label(workspace::text(u"helpTitle", locale), "section");
+        layout->addWidget(heading);
+        auto* keysGrid = new QGridLayout;
+        keysGrid->setHorizontalSpacing(style::spacingXl);
+        keysGrid->setVerticalSpacing(style::spacingS);
+        const QList<WorkspaceHelpRow> workspaceRows = workspaceHelpRows(shortcuts, locale);
+        for (int i = 0; i < workspaceRows.size(); ++i) {
+            auto* keys = new QLabel(workspaceRows[i].keys);
+            keys->setTextFormat(Qt::PlainText);
+            keys->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
+            auto* description = new QLabel(workspaceRows[i].description);
+            description->setTextFormat(Qt::PlainText);
+            keysGrid->addWidget(keys, i, 0);
+            keysGrid->addWidget(description, i, 1);
+        }
+        keysGrid->setColumnStretch(1, 1);
+        layout->addLayout(keysGrid);
     }
     layout->addStretch(1);
 
@@ -70,7 +93,7 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
-    scroll->setMinimumSize(440, tilingMode ? 220 : 170);
+    scroll->setMinimumSize(tilingMode ? 520 : 440, tilingMode ? 420 : 170);
     dialog->setContent(scroll);
     dialog->addCloseButton();
     dialog->open();

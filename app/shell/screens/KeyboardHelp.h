@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tiling/model/TilingShortcuts.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,7 +22,8 @@ struct ShortcutRow {
 QList<ShortcutRow> applicationShortcutRows();
 
 // Opens the keyboard help (F1) and returns it; it deletes itself when closed. In tiling mode a
-// paragraph about the workspace keys follows the table.
-KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode);
+// paragraph about the workspace keys follows the table, then the workspace's keys as bound now.
+KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
+                                 const TilingShortcuts& shortcuts = TilingShortcuts());
 
 } // namespace corvant

@@ -152,7 +152,9 @@ WindowFrame::WindowFrame(WorkspaceController& controller, const QString& id, QWi
     setAttribute(Qt::WA_Hover);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(frameMargin + 8, frameMargin + 4, frameMargin + 8, frameMargin + 8);
+    // Inside the border and the focus line.
+    layout->setContentsMargins(frameMargin + 12, frameMargin + 10, frameMargin + 12,
+                               frameMargin + 12);
     layout->setSpacing(style::spacingS);
 
     m_header = new QWidget(this);

@@ -358,10 +358,6 @@ bool WorkspaceScreen::handleKey(QObject* watched, QEvent* event) {
         return false;
     }
     const KeyEventData data = m_tracker.translate(*key, editing);
-    if (qEnvironmentVariableIsSet("CORVANT_DEBUG_KEYS"))
-        qWarning("key %d scan %u phys %u logical %llu held %d inside %d", key->key(),
-                 key->nativeScanCode(), data.physicalKey, data.logicalKey, int(data.held.size()),
-                 int(inside));
     if (event->type() != QEvent::KeyPress || !inside)
         return false;
     return dispatchKey(m_keys, data, *m_controller);
