@@ -24,6 +24,7 @@ struct Command {
     QString usage;   // argument synopsis, after the name
     QString summary; // one line for --help
     std::function<QJsonObject(GitService&, QStringList)> run;
+    bool widgets = false; // runs in a QApplication (windows, off-screen or not)
 };
 
 // Subcommands register themselves from their own source file:

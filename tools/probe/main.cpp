@@ -7,7 +7,7 @@
 #include "git/GitService.h"
 #include "platform/ProcessPlatform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace corvant::probe {
 
@@ -91,7 +92,18 @@ bool takeFlag(QStringList& args, const QString& name) {
 int main(int argc, char** argv) {
     using namespace corvant;
     using namespace corvant::probe;
-    QCoreApplication app(argc, argv);
+    // The command decides the kind of application: most need no display.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const qsizetype commandAt = !raw.isEmpty() && raw.first() == QLatin1String("--repeat") ? 2 : 0;
+    const auto wanted =
+        commandAt < raw.size() ? commands().find(raw.at(commandAt)) : commands().end();
+    std::unique_ptr<QCoreApplication> application;
+    if (wanted != commands().end() && wanted->second.widgets)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     platform::installChildProcessCleanup();
     QStringList args = QCoreApplication::arguments().mid(1);
 
