@@ -5,11 +5,17 @@
 
 #include "git/GitService.h"
 #include "shell/state/SettingsFile.h"
+#include "tiling/workspace/WorkspaceCanvas.h"
 #include "tiling/workspace/WorkspaceController.h"
+#include "tiling/workspace/WorkspaceScreen.h"
+#include "ui/theme/Theme.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+
+#include <algorithm>
 
 namespace corvant::probe {
 
@@ -114,6 +120,57 @@ QJsonObject workspace(GitService& git, QStringList args) {
     result.insert(QStringLiteral("elapsedMs"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
     return result;
 }
+
+// How long a key that moves a window takes to show on a workspace of twelve windows: the
+// change, the canvas placing its frames and a full repaint of the screen, off-screen.
+QJsonObject workspaceTiming(GitService&, QStringList args) {
+    const qint64 repeat = takeNumberOption(args, QStringLiteral("--repeat")).value_or(200);
+    if (!args.isEmpty() || repeat < 1)
+        throw UsageError{QStringLiteral("expected only --repeat N")};
+    Theme::setAnimationsEnabled(false);
+    QStringList ids = TilingLayout::toolIds();
+    ids << QStringLiteral("diff#1") << QStringLiteral("notes#1");
+    QJsonArray slotArray;
+    for (const QString& id : ids) {
+        slotArray.append(id);
+        slotArray.append(QJsonValue());
+    }
+    const TilingLayout layout = TilingLayout::fromJson(
+        QJsonObject{{QStringLiteral("version"), 3}, {QStringLiteral("slots"), slotArray}});
+    WorkspaceScreen screen(layout, WorkspaceOptions{});
+    WorkspaceInputs inputs;
+    inputs.snapshot = RepositorySnapshot{};
+    screen.setInputs(inputs);
+    screen.resize(1600, 900);
+    screen.show();
+    QApplication::processEvents();
+    WorkspaceController& controller = screen.controller();
+    controller.activate(0);
+    QList<double> times;
+    for (qint64 i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        controller.moveActive(i % 2 == 0 ? QStringLiteral("down") : QStringLiteral("up"));
+        screen.repaint();
+        times.append(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (const double t : times)
+        sum += t;
+    return QJsonObject{{QStringLiteral("windows"), static_cast<int>(ids.size())},
+                       {QStringLiteral("framesBuilt"), screen.canvas()->frames().size()},
+                       {QStringLiteral("moves"), static_cast<int>(repeat)},
+                       {QStringLiteral("meanMs"), sum / static_cast<double>(times.size())},
+                       {QStringLiteral("medianMs"), times.at(times.size() / 2)},
+                       {QStringLiteral("maxMs"), times.last()}};
+}
+
+const bool timingRegistered = registerCommand(
+    {QStringLiteral("workspace-timing"), QStringLiteral("[--repeat N]"),
+     QStringLiteral("times a window move on a workspace of twelve windows, repaint included"),
+     workspaceTiming, true});
 
 const bool registered = registerCommand(
     {QStringLiteral("workspace"), QStringLiteral("<settings.json> [--repo <folder>] <command>..."),
