@@ -1,5 +1,7 @@
 // The command line and the hand-over of a folder to a running program.
 
+#include "setup/onboarding/LegalDocuments.h"
+#include "setup/onboarding/OnboardingStore.h"
 #include "shell/state/InstanceChannel.h"
 #include "shell/state/StartOptions.h"
 #include "support/RepoFixture.h"
@@ -169,6 +171,8 @@ private slots:
         second.commitFile("b.txt", "b\n", "second");
         QVERIFY(QDir().mkpath(second.filePath("inner")));
         QTemporaryDir settings;
+        QCOMPARE(OnboardingStore(settings.path()).accept(LegalDocuments::builtInRevision()),
+                 QString());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("CORVANT_SETTINGS_DIR", settings.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");

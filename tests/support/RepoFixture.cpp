@@ -1,5 +1,7 @@
 #include "support/RepoFixture.h"
 
+#include "setup/onboarding/LegalRevision.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +36,13 @@ void isolateEnvironment() {
     // The desktop's trash (discarded files go there) is the home's own.
     qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral(".local/share")).toUtf8());
     qputenv("CORVANT_SETTINGS_DIR", settings.toUtf8());
+    // The legal documents count as accepted, so that a window starts without the consent
+    // dialog; the tests of the consent use settings folders of their own.
+    QFile consent(QDir(settings).filePath(QStringLiteral("consent.json")));
+    QVERIFY(consent.open(QIODevice::WriteOnly));
+    consent.write("{\"revision\":\"" + legalDocumentsRevision().toUtf8() +
+                  "\",\"acceptedAt\":\"2026-01-01T00:00:00.000Z\"}");
+    consent.close();
     qputenv("GIT_CONFIG_NOSYSTEM", "1");
     qputenv("GIT_AUTHOR_NAME", "Test Author");
     qputenv("GIT_AUTHOR_EMAIL", "author@example.com");

@@ -9,7 +9,8 @@ namespace corvant::test {
 
 // Makes git and the settings folder of this test process independent of the machine: a
 // temporary HOME, no system configuration, a fixed identity, CORVANT_SETTINGS_DIR in a
-// temporary folder. Call once, before anything runs git (initTestCase).
+// temporary folder that records the legal documents as accepted. Call once, before anything
+// runs git (initTestCase).
 void isolateEnvironment();
 
 // Path of the scriptable child process (see testchild.cpp).

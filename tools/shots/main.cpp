@@ -5,6 +5,8 @@
 #include "Scenes.h"
 
 #include "git/GitError.h"
+#include "setup/onboarding/LegalDocuments.h"
+#include "setup/onboarding/OnboardingStore.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Logo.h"
 #include "ui/theme/Theme.h"
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     // The main-window scenes start as the program does; keep them off the user's own settings.
     QTemporaryDir settings;
     qputenv("CORVANT_SETTINGS_DIR", settings.path().toUtf8());
+    // Accepted already, so the main window starts as it does every day; the consent dialog has
+    // a scene of its own.
+    OnboardingStore(settings.path()).accept(LegalDocuments::builtInRevision());
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     QString language = QStringLiteral("ru");

@@ -80,6 +80,7 @@ constexpr Glyph glyphs[] = {
     {u"view_agenda", 0xe8e9},
     {u"view_column", 0xe8ec},
     {u"visibility", 0xe8f4},
+    {u"vpn_key", 0xe0da},
     {u"warning", 0xe002},
 };
 
