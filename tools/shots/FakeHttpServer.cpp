@@ -95,6 +95,7 @@ HttpServer::HttpServer(Handler handler, QObject* parent)
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_buffers.remove(socket);
+                m_continued.remove(socket);
                 socket->deleteLater();
             });
         }
@@ -132,13 +133,42 @@ void HttpServer::read(QTcpSocket* socket) {
             request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                    lines[i].mid(colon + 1).trimmed());
     }
-    const qsizetype length = request.headers.value("content-length").toLongLong();
-    if (buffer.size() < headEnd + 4 + length)
-        return;
-    request.body = buffer.mid(headEnd + 4, length);
+    // curl may wait to be told to send its body, and may send it in chunks.
+    if (request.headers.value("expect").toLower() == "100-continue" &&
+        !m_continued.contains(socket)) {
+        m_continued.insert(socket);
+        socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    if (request.headers.value("transfer-encoding").toLower().contains("chunked")) {
+        qsizetype at = headEnd + 4;
+        QByteArray body;
+        while (true) {
+            const qsizetype lineEnd = buffer.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return; // more to come
+            bool ok = false;
+            const qsizetype size =
+                buffer.mid(at, lineEnd - at).split(';').value(0).toLongLong(&ok, 16);
+            if (!ok)
+                break;
+            if (size == 0)
+                break;
+            if (buffer.size() < lineEnd + 2 + size + 2)
+                return;
+            body += buffer.mid(lineEnd + 2, size);
+            at = lineEnd + 2 + size + 2;
+        }
+        request.body = body;
+    } else {
+        const qsizetype length = request.headers.value("content-length").toLongLong();
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headEnd + 4, length);
+    }
     m_buffers.remove(socket);
     const qsizetype question = target.indexOf('?');
-    request.path = QString::fromUtf8(QByteArray::fromPercentEncoding(target.left(question)));
+    request.path = QString::fromUtf8(
+        QByteArray::fromPercentEncoding(question < 0 ? target : target.left(question)));
     if (question >= 0) {
         for (const QByteArray& pair : target.mid(question + 1).split('&')) {
             if (pair.isEmpty())

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -65,6 +66,7 @@ private:
     Handler m_handler;
     QTcpServer* m_server = nullptr;
     QMap<QTcpSocket*, QByteArray> m_buffers;
+    QSet<QTcpSocket*> m_continued;
     QList<HttpRequest> m_requests;
 };
 

@@ -1,7 +1,11 @@
 #include "Scenes.h"
 
+#include "FakeHttpServer.h"
 #include "git/GitError.h"
 #include "git/GitService.h"
+#include "setup/clone/CloneDialog.h"
+#include "setup/clone/ProjectSearchDialog.h"
+#include "setup/hosting/HostingSearchService.h"
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/CreateTagDialog.h"
@@ -252,6 +256,95 @@ Made conflictResolver(const QString& path, QSize size) {
     return dialog;
 }
 
+// A folder picker that always answers with the same folder.
+class FixedPickers : public Pickers {
+public:
+    explicit FixedPickers(QString folder)
+        : m_folder(std::move(folder)) {}
+    void chooseFolder(QWidget*, const QString&, const std::optional<QString>&,
+                      std::function<void(PickResult)> done) override {
+        done({m_folder, {}});
+    }
+    void openFile(QWidget*, const QList<FileTypeGroup>&,
+                  std::function<void(PickResult)> done) override {
+        done({});
+    }
+
+private:
+    QString m_folder;
+};
+
+// A local server that answers like GitHub's search with a few projects and like a GitLab that
+// refuses for now, so that the search dialog shows cards and a provider's error.
+fake::HttpServer& hostingServer() {
+    static fake::HttpServer* server = [] {
+        const QList<fake::Project> github = {
+            {QStringLiteral("quasar-engine"),
+             QStringLiteral("quasar"),
+             QStringLiteral("A data-oriented 3D game engine with a hot-reloading editor, written "
+                            "for fast iteration on large worlds."),
+             {QStringLiteral("game-engine"), QStringLiteral("3d"), QStringLiteral("ecs"),
+              QStringLiteral("vulkan"), QStringLiteral("editor")},
+             18432,
+             QStringLiteral("C++"),
+             {},
+             101},
+            {QStringLiteral("tinyworks"),
+             QStringLiteral("quasar-cli"),
+             QStringLiteral("Command-line tools for Quasar projects."),
+             {QStringLiteral("cli")},
+             2310,
+             QStringLiteral("Rust"),
+             {},
+             102},
+            {QStringLiteral("river"), QStringLiteral("quasar-docs"), {}, {}, 87, {}, {}, 103},
+        };
+        auto* made = new fake::HttpServer([github](const fake::HttpRequest& request) {
+            if (request.path.endsWith(u"/search/repositories"))
+                return fake::hostingHandler(github, {})(request);
+            fake::HttpResponse refused;
+            refused.status = 429;
+            return refused;
+        });
+        made->listen();
+        return made;
+    }();
+    return *server;
+}
+
+Made projectSearch() {
+    static QTemporaryDir cache;
+    HostingSearchOptions options;
+    options.endpoints.github = QUrl(hostingServer().baseUrl());
+    options.endpoints.gitlab = QUrl(hostingServer().baseUrl());
+    options.endpoints.githubOverridden = true;
+    options.endpoints.gitlabOverridden = true;
+    // Never the user's own cache, and a fresh one each time: the same picture every run.
+    static int number = 0;
+    options.cacheFile = cache.filePath(QStringLiteral("cache-%1.json").arg(++number));
+    auto* service = new HostingSearchService(options);
+    auto dialog = std::make_unique<ProjectSearchDialog>(*service);
+    service->setParent(dialog.get());
+    dialog->queryField()->setText(QStringLiteral("quasar"));
+    bool finished = false;
+    QObject::connect(dialog.get(), &ProjectSearchDialog::searchFinished, dialog.get(),
+                     [&finished] { finished = true; });
+    dialog->search();
+    waitUntil([&finished] { return finished; });
+    dialog->resize(900, 700);
+    return dialog;
+}
+
+Made cloneDialog() {
+    static QTemporaryDir parent;
+    static FixedPickers pickers(parent.path());
+    auto dialog = std::make_unique<CloneDialog>(
+        pickers, QStringLiteral("https://github.com/quasar-engine/quasar.git"));
+    dialog->setProjectSearch([] {});
+    dialog->pickDestination();
+    return dialog;
+}
+
 QList<Scene> build() {
     return {
         {QStringLiteral("welcome"), [](Stage&) { return mainWindow(QString()); }},
@@ -381,6 +474,9 @@ QList<Scene> build() {
              return std::make_unique<MergeDialog>(others, s.snapshot().remoteBranches,
                                                   s.snapshot().branch, s.snapshot().clean);
          }},
+        // Getting a repository: the clone dialog, and a project search with a provider's error.
+        {QStringLiteral("clone"), [](Stage&) { return cloneDialog(); }},
+        {QStringLiteral("project-search"), [](Stage&) { return projectSearch(); }},
         {QStringLiteral("new-branch"),
          [](Stage&) { return Made(std::make_unique<NewBranchDialog>()); }},
         {QStringLiteral("credential"),

@@ -1,6 +1,7 @@
 #include "shell/flows/CommandTable.h"
 
 #include "git/GitService.h"
+#include "shell/flows/CloneFlows.h"
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/EditFlows.h"
 #include "shell/flows/PullFlows.h"
@@ -88,6 +89,23 @@ QList<Command> buildTable() {
          &C::help,
          always,
          {}},
+
+        // Getting a repository from a server. F4 as the address bar of file managers and
+        // browsers, F3 as "find".
+        {QStringLiteral("clone"),
+         QStringLiteral("cloneRepository"),
+         QStringLiteral("F4"),
+         {QKeySequence(Qt::Key_F4)},
+         &C::clone,
+         [](const AppController& c) { return !c.busy(); },
+         [](AppController& c, QWidget* parent) { showCloneDialog(c, parent); }},
+        {QStringLiteral("projectSearch"),
+         QStringLiteral("searchPublicProjects"),
+         QStringLiteral("F3"),
+         {QKeySequence(Qt::Key_F3)},
+         &C::projectSearch,
+         [](const AppController& c) { return !c.busy(); },
+         [](AppController& c, QWidget* parent) { showProjectSearchDialog(c, parent); }},
 
         // The working tree and the remote.
         {QStringLiteral("fetch"),

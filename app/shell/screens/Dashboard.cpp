@@ -3,6 +3,7 @@
 #include "git/GitService.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/SequenceFlows.h"
+#include "shell/screens/TransferProgress.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/Plural.h"
@@ -102,33 +103,11 @@ void Dashboard::renderStatus() {
     placeStatus();
 }
 
-namespace {
-
-// "45% (450/1000) · 1.20 MiB · 600.00 KiB/s": numbers only, the same in every language; the
-// status line above already says what runs.
-QString progressSummary(const GitProgress& progress, const QLocale& locale) {
-    QStringList parts;
-    if (progress.percent >= 0) {
-        parts << QStringLiteral("%1% (%2/%3)")
-                     .arg(progress.percent)
-                     .arg(locale.toString(progress.done), locale.toString(progress.total));
-    } else if (progress.done > 0) {
-        parts << locale.toString(progress.done);
-    }
-    if (!progress.transferred.isEmpty())
-        parts << progress.transferred;
-    if (!progress.rate.isEmpty())
-        parts << progress.rate;
-    return parts.join(QStringLiteral(" · "));
-}
-
-} // namespace
-
 void Dashboard::renderProgress() {
     if (!m_progressLabel || !m_cancelButton)
         return;
     const std::optional<GitProgress>& progress = m_controller.transferProgress();
-    const QString text = progress ? progressSummary(*progress, locale()) : QString();
+    const QString text = progress ? transferProgressSummary(*progress, locale()) : QString();
     const bool wasShown = !m_progressLabel->isHidden() || !m_cancelButton->isHidden();
     m_progressLabel->setText(text);
     m_progressLabel->setHidden(text.isEmpty());

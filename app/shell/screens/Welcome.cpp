@@ -1,5 +1,6 @@
 #include "shell/screens/Welcome.h"
 
+#include "shell/screens/TransferProgress.h"
 #include "shell/state/AppController.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Icons.h"
@@ -26,6 +27,8 @@ Welcome::Welcome(AppController& controller, const ShellCommands& commands, QWidg
     m_column->setContentsMargins(style::spacingM, style::spacingM, style::spacingM,
                                  style::spacingM);
     m_column->setSpacing(14);
+    // Progress comes several times a second: filled in without rebuilding.
+    connect(&controller, &AppController::progressChanged, this, &Welcome::renderProgress);
     render();
 }
 
@@ -86,6 +89,21 @@ void Welcome::render() {
             m_announcedStatus = status->text();
             QTimer::singleShot(0, status, [status] { ui::announce(status, status->text()); });
         }
+        // A clone runs here, before any repository is open: its progress, and its Cancel.
+        if (busy) {
+            m_progressLabel = ui::label(QString(), "muted");
+            m_progressLabel->setObjectName(QStringLiteral("welcome-progress"));
+            m_progressLabel->setAlignment(Qt::AlignCenter);
+            m_progressLabel->hide();
+            m_column->addWidget(m_progressLabel);
+            m_cancelButton = ui::button(
+                localize(QStringLiteral("cancel"), loc), [this] { m_controller.cancelOperation(); },
+                true, "text");
+            m_cancelButton->setObjectName(QStringLiteral("welcome-cancel"));
+            m_cancelButton->hide();
+            m_column->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+            renderProgress();
+        }
     }
     // Only when git could not be started: under any other error the hint would mislead.
     if (m_controller.gitMissing()) {
@@ -96,6 +114,16 @@ void Welcome::render() {
         m_column->addWidget(footer);
     }
     m_column->addStretch();
+}
+
+void Welcome::renderProgress() {
+    if (!m_progressLabel || !m_cancelButton)
+        return;
+    const std::optional<GitProgress>& progress = m_controller.transferProgress();
+    const QString text = progress ? transferProgressSummary(*progress, locale()) : QString();
+    m_progressLabel->setText(text);
+    m_progressLabel->setHidden(text.isEmpty());
+    m_cancelButton->setHidden(!m_controller.canCancel());
 }
 
 } // namespace corvant

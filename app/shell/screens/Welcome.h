@@ -2,8 +2,11 @@
 
 #include "shell/flows/ShellCommands.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -17,6 +20,8 @@ class Welcome : public QWidget {
 public:
     Welcome(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
+    // Updates the running transfer's progress and its Cancel, in place.
+    void renderProgress();
 
 private:
     AppController& m_controller;
@@ -24,6 +29,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QScrollArea* m_scroll = nullptr;
     QString m_announcedStatus;
+    QPointer<QLabel> m_progressLabel;
+    QPointer<QPushButton> m_cancelButton;
 };
 
 } // namespace corvant

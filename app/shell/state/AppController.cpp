@@ -2,6 +2,7 @@
 
 #include "git/GitService.h"
 #include "git/GitTexts.h"
+#include "setup/hosting/HostingSearchService.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
 
@@ -68,10 +69,18 @@ AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pi
 }
 
 AppController::~AppController() {
+    if (m_hostingSearch)
+        m_hostingSearch->dispose();
     QMutexLocker lock(&m_progressSink->mutex);
     m_progressSink->target = nullptr;
     if (m_transfer)
         m_transfer->cancel();
+}
+
+HostingSearchService& AppController::hostingSearch() {
+    if (!m_hostingSearch)
+        m_hostingSearch = std::make_unique<HostingSearchService>();
+    return *m_hostingSearch;
 }
 
 void AppController::setProgress(const GitProgress& progress) {
@@ -433,19 +442,8 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
     if (!m_snapshot || m_busy)
         return false;
     const QString repository = m_snapshot->path;
-    auto transfer = std::make_shared<GitTransfer>();
-    transfer->onProgress = [sink = m_progressSink](const GitProgress& record) {
-        sink->post(record);
-    };
-    // git and ssh ask for passwords through the bridge, with a token of this run's own.
     QString token;
-    if (m_askpass && m_askpass->start()) {
-        transfer->environment = m_askpass->environmentForRun();
-        token = transfer->environment.value(AskpassServer::tokenVariable());
-    }
-    m_transfer = transfer;
-    m_progress.reset();
-    m_cancelling = false;
+    const std::shared_ptr<GitTransfer> transfer = beginTransfer(token);
     changeState([&] {
         m_busy = true;
         m_statusMessage = progress;
@@ -458,12 +456,7 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
             return operation(repository);
         },
         [this, success, done, token](Outcome<GitResult> outcome) {
-            if (m_askpass && !token.isEmpty())
-                m_askpass->revoke(token);
-            m_transfer.reset();
-            m_progress.reset();
-            m_cancelling = false;
-            emit progressChanged();
+            endTransfer(token);
             auto finish = [this, done](bool ok) {
                 changeState([&] { m_busy = false; });
                 if (done)
@@ -486,6 +479,104 @@ bool AppController::runAction(const QString& progress, Operation operation, cons
                     message = QStringLiteral("theCommandFailed");
             }
             reloadCurrentRepository(!ok && !cancelled, message, [finish, ok] { finish(ok); });
+        });
+    return true;
+}
+
+std::shared_ptr<GitTransfer> AppController::beginTransfer(QString& token) {
+    auto transfer = std::make_shared<GitTransfer>();
+    transfer->onProgress = [sink = m_progressSink](const GitProgress& record) {
+        sink->post(record);
+    };
+    token.clear();
+    if (m_askpass && m_askpass->start()) {
+        transfer->environment = m_askpass->environmentForRun();
+        token = transfer->environment.value(AskpassServer::tokenVariable());
+    }
+    m_transfer = transfer;
+    m_progress.reset();
+    m_cancelling = false;
+    return transfer;
+}
+
+void AppController::endTransfer(const QString& token) {
+    if (m_askpass && !token.isEmpty())
+        m_askpass->revoke(token);
+    m_transfer.reset();
+    m_progress.reset();
+    m_cancelling = false;
+    emit progressChanged();
+}
+
+bool AppController::cloneRepository(const QString& url, const QString& folder,
+                                    std::function<void(bool)> done) {
+    if (m_busy) {
+        setStatus(QStringLiteral("waitForTheCurrentOperationToFinish"), false);
+        return false;
+    }
+    // The engine resolves a relative folder the same way before it clones.
+    const QString parent = QDir::isRelativePath(folder) && !folder.isEmpty()
+                               ? QFileInfo(folder).absoluteFilePath()
+                               : folder;
+    const QString target = GitService::cloneTargetPath(url, parent);
+    QString token;
+    const std::shared_ptr<GitTransfer> transfer = beginTransfer(token);
+    changeState([&] {
+        m_busy = true;
+        m_statusMessage = QStringLiteral("cloningRepository");
+        m_statusIsError = false;
+    });
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<GitResult>(
+        this,
+        [git, url, parent, transfer] {
+            const TransferScope scope(*transfer);
+            return git->clone(url, parent);
+        },
+        [this, target, token, transfer, done](Outcome<GitResult> outcome) {
+            endTransfer(token);
+            auto finish = [this, done](bool ok) {
+                changeState([&] { m_busy = false; });
+                if (done)
+                    done(ok);
+            };
+            if (!outcome.ok()) {
+                setStatus(withoutExceptionPrefix(outcome.error), true);
+                finish(false);
+                return;
+            }
+            const GitResult& result = *outcome.value;
+            if (result.exitCode != 0) {
+                // The user stopped it: said, but not an error to log.
+                const bool cancelled = transfer->cancelled();
+                const QString message = result.message();
+                setStatus(message.isEmpty() ? QStringLiteral("gitCouldNotCloneTheRepository")
+                                            : message,
+                          !cancelled);
+                finish(false);
+                return;
+            }
+            // A new clone: deleted-branch events of an earlier folder there do not belong to it.
+            const std::shared_ptr<GitService> git = m_git;
+            runInBackground<RepositorySnapshot>(
+                this, [git, target] { return git->load(target, {}); },
+                [this, finish](Outcome<RepositorySnapshot> loaded) {
+                    if (!loaded.ok()) {
+                        setStatus(withoutExceptionPrefix(loaded.error), true);
+                        finish(false);
+                        return;
+                    }
+                    changeState([&] {
+                        m_snapshot = std::move(*loaded.value);
+                        m_pathText = m_snapshot->path;
+                        m_recent = RecentRepositories::remember(m_snapshot->path, m_recent);
+                        m_statusMessage = QStringLiteral("repositoryCloned");
+                        m_statusIsError = false;
+                        m_gitMissing = false;
+                    });
+                    saveSettings();
+                    finish(true);
+                });
         });
     return true;
 }

@@ -29,6 +29,7 @@ class QWidget;
 namespace corvant {
 
 class GitService;
+class HostingSearchService;
 
 // Text that must outlive the views that edit it: the commit message.
 struct CommitDraftText {
@@ -136,6 +137,15 @@ public:
     // Asks the user for what git or ssh prompts for (a user name, password, passphrase) while
     // an action runs; set by the view layer. Unset, every prompt is cancelled.
     AskpassServer::Asker askCredential;
+    // Clones `url` into a new folder inside `folder` under the busy flag, with progress, cancel
+    // and password prompts like any transfer, then opens the clone and puts it first among the
+    // recent repositories. While busy it only says so (not as an error) and returns false;
+    // `done` receives whether the clone was opened.
+    bool cloneRepository(const QString& url, const QString& folder,
+                         std::function<void(bool)> done = {});
+    // The project search service of this run, made on first use.
+    HostingSearchService& hostingSearch();
+    Pickers& pickers() const { return *m_pickers; }
     // Runs git under the busy flag without touching the status line or the snapshot. While busy,
     // `done` gets at once a result with stderr "busy" and exit code 1.
     void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
@@ -195,8 +205,13 @@ private:
     void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
 
     void setProgress(const GitProgress& progress);
+    // The transfer of the operation about to run: progress comes here, and git and ssh ask for
+    // passwords through the bridge with a token of this run's own (returned in `token`).
+    std::shared_ptr<GitTransfer> beginTransfer(QString& token);
+    void endTransfer(const QString& token);
 
     std::unique_ptr<AskpassServer> m_askpass;
+    std::unique_ptr<HostingSearchService> m_hostingSearch;
     struct ProgressSink;
     std::shared_ptr<ProgressSink> m_progressSink;
     std::shared_ptr<GitTransfer> m_transfer; // the running operation's, while busy
