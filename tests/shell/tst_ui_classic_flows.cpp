@@ -11,7 +11,6 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,15 +141,10 @@ private slots:
         QVERIFY(QFileInfo::exists(repo.filePath(QStringLiteral("upstream.txt"))));
         QCOMPARE(m_controller->snapshot()->changes.size(), 2);
 
-        // Stage one new file with its check box.
-        QCheckBox* check = nullptr;
-        for (auto* box : m_window->findChildren<QCheckBox*>(QStringLiteral("change-check"))) {
-            if (box->accessibleName().contains(QStringLiteral("notes.txt")))
-                check = box;
-        }
-        QVERIFY(check);
-        QVERIFY(!check->isChecked());
-        check->click();
+        // Stage one new file with its check mark.
+        bool wasChecked = true;
+        QVERIFY(clickChange(*m_window, QStringLiteral("notes.txt"), true, &wasChecked));
+        QVERIFY(!wasChecked);
         QVERIFY(endsWith(QStringLiteral("fileStaged")));
         QCOMPARE(shownStatus(), local(QStringLiteral("fileStaged")));
         QCOMPARE(repo.git({QStringLiteral("diff"), QStringLiteral("--cached"),

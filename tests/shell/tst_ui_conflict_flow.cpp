@@ -59,15 +59,8 @@ private:
     // Clicks the dashboard row of the conflicted file and waits for the resolver's versions.
     ConflictResolverDialog* openResolver() {
         m_window->renderNow();
-        QAbstractButton* row = nullptr;
-        for (auto* button :
-             m_window->findChildren<QAbstractButton*>(QStringLiteral("change-open"))) {
-            if (button->accessibleName().endsWith(kPath) && button->isVisible())
-                row = button;
-        }
-        if (!row)
+        if (!clickChange(*m_window, kPath, false))
             return nullptr;
-        row->click();
         auto* dialog = m_window->findChild<ConflictResolverDialog*>();
         if (!dialog || !QTest::qWaitFor([dialog] { return !dialog->draft().busy(); }, 30000))
             return nullptr;

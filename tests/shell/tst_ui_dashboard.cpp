@@ -13,6 +13,7 @@
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FeatureLoadError.h"
 #include "ui/widgets/Ui.h"
+#include "views/changes/ChangesList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +395,40 @@ private slots:
         settle();
         QVERIFY(!summary);
         QCOMPARE(bar->value(), before);
+    }
+
+    // The changes list is one view whose rows a new snapshot updates: the same widget, the same
+    // current file and scroll position, the new file among the rows.
+    void aNewSnapshotUpdatesTheChangesRowsInPlace() {
+        test::RepoFixture repo;
+        for (int i = 0; i < 30; ++i)
+            repo.write(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')), "one\n");
+        repo.commit(QStringLiteral("base"));
+        for (int i = 0; i < 30; ++i)
+            repo.write(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')), "two\n");
+        AppController controller;
+        QVERIFY(openAndWait(controller, repo.path()));
+        Screen screen(controller);
+        screen.dashboard.show();
+        QPointer<ChangesList> list = screen.dashboard.findChild<ChangesList*>();
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 30);
+        list->setCurrentIndex(list->model()->index(list->rowOf(QStringLiteral("file20.txt")), 0));
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+        const int scrolled = list->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+
+        repo.write(QStringLiteral("file00 new.txt"), "new\n");
+        bool refreshed = false;
+        controller.refresh([&] { refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller.busy(), 30000);
+        screen.rerender();
+        QVERIFY(list);
+        QCOMPARE(screen.dashboard.findChild<ChangesList*>(), list.data());
+        QCOMPARE(list->model()->rowCount(), 31);
+        QVERIFY(list->rowOf(QStringLiteral("file00 new.txt")) >= 0);
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("file20.txt"));
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     }
 
     void toolTipsShowTextAsItIs_data() {

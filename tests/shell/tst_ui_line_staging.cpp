@@ -8,7 +8,6 @@
 #include "support/RepoFixture.h"
 #include "support/UiTestHelpers.h"
 #include "ui/widgets/KeyboardDialog.h"
-#include "views/changes/ChangeRow.h"
 #include "views/diff/DiffTextView.h"
 #include "views/diff/FileDiffDialog.h"
 #include "views/diff/FileDiffView.h"
@@ -110,10 +109,7 @@ bool selectLines(DiffTextView* lines, const QString& text, int count) {
 }
 
 void openDiffOf(Window& screen, const QString& path) {
-    for (auto* row : screen.window.findChildren<ChangeRow*>()) {
-        if (row->change().path == path && ui::shownOrAboutTo(row, &screen.window))
-            row->openButton()->click();
-    }
+    clickChange(screen.window, path, false);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
 #include "ui/theme/Theme.h"
+#include "views/changes/ChangesList.h"
 #include "views/stash/StashDialog.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,24 @@ QPushButton* buttonWithText(const QWidget& root, const QString& text) {
             return button;
     }
     return nullptr;
+}
+
+bool clickChange(const QWidget& root, const QString& path, bool onCheck, bool* wasChecked) {
+    settle();
+    for (auto* list : root.findChildren<ChangesList*>()) {
+        const int row = list->rowOf(path);
+        if (row < 0 || !ui::shownOrAboutTo(list, &root))
+            continue;
+        const QModelIndex index = list->model()->index(row, 0);
+        if (wasChecked)
+            *wasChecked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        list->scrollTo(index);
+        const QPoint at =
+            onCheck ? list->checkRect(row).center() : list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    return false;
 }
 
 } // namespace corvant::test

@@ -44,4 +44,10 @@ T* shown(const QWidget& root, const QString& name) {
 // The first push button under `root`, shown or about to be, whose text is `text`; null if none.
 QPushButton* buttonWithText(const QWidget& root, const QString& text);
 
+// Clicks, with the mouse, the row of `path` in the changes list shown under `root`: on its check
+// mark (`onCheck`), else on the rest of the row, which opens it. Its check state before the click
+// goes to `wasChecked` when given. False when no shown list holds the file.
+bool clickChange(const QWidget& root, const QString& path, bool onCheck,
+                 bool* wasChecked = nullptr);
+
 } // namespace corvant::test

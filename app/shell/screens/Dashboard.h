@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace corvant {
 
 class AppController;
+class ChangesList;
 
 // The open repository in classic mode: header, banners, summary, status line and the cards for
 // changes, recent commits, branches and tags. Rebuilt from the controller when the repository or
@@ -64,6 +65,9 @@ private:
     QVBoxLayout* m_page = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLineEdit* m_commitField = nullptr;
+    // Kept across renders and given each new list, so that a new snapshot only updates its rows
+    // (and its current row and scroll position stay). Goes with its card when there are no changes.
+    QPointer<ChangesList> m_changesList;
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
     QString m_announcedStatus;

@@ -122,20 +122,23 @@ QWidget* Dashboard::changesCard() {
             addCommitArea(layout);
         return card;
     }
-    auto* list = new ChangesList;
+    if (!m_changesList) {
+        m_changesList = new ChangesList;
+        connect(m_changesList, &ChangesList::toggled, this,
+                [this](const GitChange& change, bool staged) {
+                    if (m_commands.toggleStage)
+                        m_commands.toggleStage(change, staged);
+                });
+        connect(m_changesList, &ChangesList::opened, this, [this](const GitChange& change) {
+            if (m_commands.openDiff)
+                m_commands.openDiff(change);
+        });
+    }
+    // Taken from the card of the last render, which is on its way out.
+    ChangesList* list = m_changesList;
     list->setTextScale(ui::textScale(this));
     list->setChanges(snapshot.changes);
     list->setBusy(m_controller.busy());
-    const auto toggle = m_commands.toggleStage;
-    const auto open = m_commands.openDiff;
-    connect(list, &ChangesList::toggled, list, [toggle](const GitChange& change, bool staged) {
-        if (toggle)
-            toggle(change, staged);
-    });
-    connect(list, &ChangesList::opened, list, [open](const GitChange& change) {
-        if (open)
-            open(change);
-    });
     layout->addWidget(list);
 
     const qsizetype staged = std::count_if(snapshot.changes.cbegin(), snapshot.changes.cend(),

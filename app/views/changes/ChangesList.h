@@ -3,15 +3,18 @@
 #include "git/RepositorySnapshot.h"
 
 #include <QList>
-#include <QScrollArea>
+#include <QListView>
 
 namespace corvant {
 
-class ChangeRow;
+class ChangeDelegate;
+class ChangesModel;
 
-// The changed files of the working tree: per file a check box that stages or unstages it and a
-// row that opens its diff (or the conflict resolver). While busy, nothing reacts.
-class ChangesList : public QScrollArea {
+// The changed files of the working tree, one painted row each (only the visible rows cost
+// anything): a check mark that stages or unstages the file, and the rest of the row opens its
+// diff (or the conflict resolver). Keyboard: arrows move, Space sets the check mark, Enter opens.
+// A new list updates the rows in place. While busy, nothing reacts.
+class ChangesList : public QListView {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 48;
@@ -22,27 +25,39 @@ public:
     explicit ChangesList(QWidget* parent = nullptr);
 
     void setChanges(const QList<GitChange>& changes);
-    const QList<GitChange>& changes() const { return m_changes; }
+    const QList<GitChange>& changes() const;
+    ChangesModel* changesModel() const { return m_model; }
     void setBusy(bool busy);
-    bool busy() const { return m_busy; }
+    bool busy() const;
     void setTextScale(double scale);
 
-    QList<ChangeRow*> rows() const { return m_rows; }
+    // The row of `path`, or -1.
+    int rowOf(const QString& path) const;
+    // Where the check mark of `row` is, in viewport coordinates.
+    QRect checkRect(int row) const;
+    // As a click or a key would: set the check mark of `row`, or open it. Nothing while busy.
+    void toggleRow(int row);
+    void openRow(int row);
 
 signals:
-    // The check box of `change` was set (true) or cleared (false).
+    // The check mark of `change` was set (true) or cleared (false).
     void toggled(const corvant::GitChange& change, bool staged);
     // The row of `change` was activated.
     void opened(const corvant::GitChange& change);
 
-private:
-    void rebuild();
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
-    QList<GitChange> m_changes;
-    QList<ChangeRow*> m_rows;
-    QWidget* m_body = nullptr;
-    bool m_busy = false;
+private:
+    void updateHeight();
+
+    ChangesModel* m_model = nullptr;
+    ChangeDelegate* m_delegate = nullptr;
     double m_textScale = 1.0;
+    int m_pressedRow = -1;
 };
 
 } // namespace corvant
