@@ -8,6 +8,7 @@
 #include "support/RepoFixture.h"
 #include "support/UiTestHelpers.h"
 #include "ui/i18n/LocalizedText.h"
+#include "ui/widgets/ActionMenu.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "ui/widgets/Ui.h"
@@ -15,6 +16,7 @@
 #include "views/diff/PatchView.h"
 #include "views/history/CommitDetailsDialog.h"
 #include "views/history/CommitHistoryDialog.h"
+#include "views/history/CommitListView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,7 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <atomic>
@@ -32,15 +34,23 @@ using namespace corvant::test;
 
 namespace {
 
-template <typename T>
-QList<T*> visibleChildren(const QWidget& root, const QString& name) {
+// The rows the dialog shows: its list's, when the list is on screen.
+int shownRows(CommitHistoryDialog& dialog) {
     settle();
-    QList<T*> found;
-    for (auto* widget : root.findChildren<T*>(name)) {
-        if (ui::shownOrAboutTo(widget, &root))
-            found << widget;
-    }
-    return found;
+    return ui::shownOrAboutTo(dialog.list(), &dialog) ? dialog.list()->model()->rowCount() : 0;
+}
+
+// The menu entry `name` ("history-revert", "history-reset") for the commit of `row`.
+QAction* rowAction(CommitHistoryDialog& dialog, int row, const QString& name) {
+    ui::ActionMenu* menu = dialog.actionsFor(row);
+    return menu ? menu->findChild<QAction*>(name) : nullptr;
+}
+
+// Clicks a part of a row with the mouse.
+void clickPart(CommitHistoryDialog& dialog, int row, CommitListView::Part part) {
+    CommitListView* list = dialog.list();
+    list->scrollTo(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(row, part).center());
 }
 
 // A page loader over `total` made-up commits that can be told to fail.
@@ -143,7 +153,7 @@ private slots:
         QVERIFY(!loadMoreButton(*dialog));
         QCOMPARE(history.calls->load(), pageLoads);
         QCOMPARE(dialog->commits().size(), total);
-        QCOMPARE(visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit")).size(), total);
+        QCOMPARE(shownRows(*dialog), total);
         if (total > 0)
             QCOMPARE(dialog->commits().last().subject, QStringLiteral("commit %1").arg(total - 1));
         QCOMPARE(static_cast<bool>(shown<LocalizedText>(*dialog, QStringLiteral("history-empty"))),
@@ -161,7 +171,7 @@ private slots:
         loadMoreButton(*dialog)->click();
         QVERIFY(waitPage(*dialog));
         QCOMPARE(dialog->commits().size(), 100);
-        QCOMPARE(visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit")).size(), 100);
+        QCOMPARE(shownRows(*dialog), 100);
         auto* error = shown<LocalizedText>(*dialog, QStringLiteral("history-error"));
         QVERIFY(error);
         QCOMPARE(error->sourceText(), QStringLiteral("Не удалось загрузить историю: disk on fire"));
@@ -211,10 +221,7 @@ private slots:
         QVERIFY(waitPage(*dialog));
         loadMoreButton(*dialog)->click();
         QVERIFY(dialog->loading());
-        visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit"))
-            .first()
-            ->findChild<QAction*>(QStringLiteral("history-reset"))
-            ->trigger();
+        rowAction(*dialog, 0, QStringLiteral("history-reset"))->trigger();
         QVERIFY(confirmation);
         gate->release();
         QVERIFY(waitPage(*dialog));
@@ -254,16 +261,14 @@ private slots:
         QCOMPARE(static_cast<bool>(
                      shown<LocalizedText>(*dialog, QStringLiteral("history-rewrite-note"))),
                  dirty);
-        const auto rows = visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit"));
-        QCOMPARE(rows.size(), 2);
-        for (QWidget* row : rows) {
-            QCOMPARE(row->findChild<QAction*>(QStringLiteral("history-revert"))->isEnabled(),
+        QCOMPARE(shownRows(*dialog), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(rowAction(*dialog, row, QStringLiteral("history-revert"))->isEnabled(),
                      !dirty);
-            QCOMPARE(row->findChild<QAction*>(QStringLiteral("history-reset"))->isEnabled(),
-                     !dirty);
+            QCOMPARE(rowAction(*dialog, row, QStringLiteral("history-reset"))->isEnabled(), !dirty);
         }
         // A disabled entry does nothing even when triggered.
-        rows.first()->findChild<QAction*>(QStringLiteral("history-reset"))->trigger();
+        rowAction(*dialog, 0, QStringLiteral("history-reset"))->trigger();
         QCOMPARE(
             static_cast<bool>(shown<KeyboardDialog>(*dialog, QStringLiteral("rollback-dialog"))),
             !dirty);
@@ -281,11 +286,10 @@ private slots:
         QWidget window;
         CommitHistoryDialog* dialog = flows::showHistoryDialog(controller, &window);
         QVERIFY(waitPage(*dialog));
-        const auto rows = visibleChildren<QWidget>(*dialog, QStringLiteral("history-commit"));
-        QCOMPARE(rows.size(), 2);
+        QCOMPARE(shownRows(*dialog), 2);
 
         // The newest commit's changes open against its first parent.
-        rows.first()->findChild<QAbstractButton*>(QStringLiteral("history-view-changes"))->click();
+        clickPart(*dialog, 0, CommitListView::Part::View);
         auto* details =
             shown<CommitDetailsDialog>(*dialog, QStringLiteral("commit-details-dialog"));
         QVERIFY(details);
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(details->parentIndex(), 0);
         details->close();
 
-        rows.first()->findChild<QAction*>(QStringLiteral("history-revert"))->trigger();
+        rowAction(*dialog, 0, QStringLiteral("history-revert"))->trigger();
         QTRY_VERIFY(shown<KeyboardDialog>(*dialog, QStringLiteral("revert-dialog")));
         auto* revert = shown<KeyboardDialog>(*dialog, QStringLiteral("revert-dialog"));
         QCOMPARE(revert->findChild<QLabel*>(QStringLiteral("revert-commit"))->text(),
@@ -302,7 +306,7 @@ private slots:
         revert->reject();
 
         // Confirming the rollback closes the history and moves the branch.
-        rows.last()->findChild<QAction*>(QStringLiteral("history-reset"))->trigger();
+        rowAction(*dialog, 1, QStringLiteral("history-reset"))->trigger();
         auto* rollback = shown<KeyboardDialog>(*dialog, QStringLiteral("rollback-dialog"));
         QVERIFY(rollback);
         rollback->findChild<QPushButton*>(QStringLiteral("confirm-button"))->click();
@@ -311,22 +315,49 @@ private slots:
         QTRY_VERIFY(!controller.busy());
     }
 
-    void narrowWindowsShowAnIconButton() {
+    // Narrow windows show "view changes" as an icon alone, wide ones with its label; either
+    // way its tooltip names it, and a click, Enter or the menu key acts on the row.
+    void viewChangesAndActionsByMouseAndKeys() {
         QWidget window;
-        CountedHistory history{1};
+        CountedHistory history{3};
+        QStringList viewed;
         auto* dialog = new CommitHistoryDialog(
-            history.loader(), true, [](const GitCommit&, QWidget*) {}, {}, {}, &window);
+            history.loader(), true,
+            [&](const GitCommit& commit, QWidget*) { viewed << commit.subject; }, {}, {}, &window);
         dialog->open();
         QVERIFY(waitPage(*dialog));
-        auto viewControl = [&] {
-            return shown<QAbstractButton>(*dialog, QStringLiteral("history-view-changes"));
-        };
+        CommitListView* list = dialog->list();
         dialog->resize(820, 650);
-        QTRY_VERIFY(qobject_cast<QToolButton*>(viewControl()));
-        QCOMPARE(viewControl()->toolTip(), QStringLiteral("Показать изменения"));
+        QTRY_VERIFY(list->compact());
+        QCOMPARE(list->partRect(0, CommitListView::Part::View).width(), 32);
+        const QPoint view = list->partRect(0, CommitListView::Part::View).center();
+        QHelpEvent help(QEvent::ToolTip, view, list->viewport()->mapToGlobal(view));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Показать изменения"));
         dialog->resize(1200, 650);
-        QTRY_VERIFY(qobject_cast<QPushButton*>(viewControl()));
-        QVERIFY(viewControl()->isEnabled());
+        QTRY_VERIFY(!list->compact());
+        QVERIFY(list->partRect(0, CommitListView::Part::View).width() > 100);
+
+        clickPart(*dialog, 1, CommitListView::Part::View);
+        QCOMPARE(viewed, QStringList{QStringLiteral("commit 1")});
+        clickPart(*dialog, 1, CommitListView::Part::Row); // the row itself only selects
+        QCOMPARE(viewed.size(), 1);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_Return); // kept by the list, not the dialog's buttons
+        QCOMPARE(viewed.last(), QStringLiteral("commit 2"));
+        QVERIFY(dialog->isVisible());
+
+        auto* menu = dialog->findChild<ui::ActionMenu*>(QStringLiteral("history-actions-menu"));
+        QVERIFY(menu);
+        QTest::keyClick(list, Qt::Key_Menu);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        clickPart(*dialog, 0, CommitListView::Part::Actions);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->findChild<QAction*>(QStringLiteral("history-reset"))->text(),
+                 QStringLiteral("Откатить к этому коммиту"));
+        menu->close();
         dialog->close();
     }
 
@@ -473,10 +504,7 @@ private slots:
         CommitHistoryDialog* history = flows::showHistoryDialog(controller, &window);
         QVERIFY(waitPage(*history));
         QCOMPARE(history->commits().first().hash, merge);
-        visibleChildren<QWidget>(*history, QStringLiteral("history-commit"))
-            .first()
-            ->findChild<QAction*>(QStringLiteral("history-revert"))
-            ->trigger();
+        rowAction(*history, 0, QStringLiteral("history-revert"))->trigger();
         QTRY_VERIFY(shown<KeyboardDialog>(*history, QStringLiteral("revert-dialog")));
         auto* revert = shown<KeyboardDialog>(*history, QStringLiteral("revert-dialog"));
         revert->findChild<QComboBox*>(QStringLiteral("revert-parent"))->setCurrentIndex(1);

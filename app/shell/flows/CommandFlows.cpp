@@ -1,6 +1,7 @@
 #include "shell/flows/CommandFlows.h"
 
 #include "git/GitService.h"
+#include "git/HistoryWalk.h"
 #include "shell/flows/CreateTagDialog.h"
 #include "shell/flows/EditFlows.h"
 #include "shell/flows/MergeDialog.h"
@@ -363,9 +364,10 @@ CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* paren
     const bool canRewrite =
         snapshot.clean && !snapshot.mergeInProgress && !snapshot.revertInProgress;
     QPointer<AppController> self(&controller);
-    auto loader = [git, repository](qint64 offset, qint64 count) {
-        return git->loadHistory(repository, count, offset);
-    };
+    // One walk for all pages: the next page goes on from the last instead of counting from
+    // the top again.
+    auto walk = std::make_shared<HistoryWalk>(git, repository);
+    auto loader = [walk](qint64 offset, qint64 count) { return walk->page(offset, count); };
     auto viewChanges = [self](const GitCommit& commit, QWidget* asking) {
         if (self)
             showCommitDetails(*self, asking, commit, 0);

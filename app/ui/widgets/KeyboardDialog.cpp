@@ -170,6 +170,11 @@ bool KeyboardDialog::handleKey(QKeyEvent* event) {
     QWidget* focused = QApplication::focusWidget();
     if (focused && isAncestorOf(focused) && isInsideTextField(focused))
         return false;
+    // A list whose rows act on Enter (property "handlesEnter") keeps the key.
+    for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {
+        if (w->property("handlesEnter").toBool())
+            return false;
+    }
     QAbstractButton* focusedButton = nullptr;
     for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {
         if ((focusedButton = qobject_cast<QAbstractButton*>(w)))

@@ -7,27 +7,18 @@
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ActionMenu.h"
 #include "ui/widgets/Ui.h"
+#include "views/history/CommitListModel.h"
+#include "views/history/CommitListView.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QToolButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace corvant {
 
 namespace {
-
-QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setObjectName(QStringLiteral("history-divider"));
-    return line;
-}
 
 QProgressBar* progressBar(const QString& name) {
     auto* progress = new QProgressBar;
@@ -64,23 +55,53 @@ CommitHistoryDialog::CommitHistoryDialog(PageLoader loader, bool canRewrite,
         ui::setRole(note, "error");
         layout->addWidget(note);
     }
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("history-list"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    m_list = new QVBoxLayout(page);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    m_list->addStretch(1);
-    m_scroll->setWidget(page);
-    layout->addWidget(m_scroll, 1);
+    m_model = new CommitListModel(this);
+    // Scrolling to the last row loads the next page, as "load more" does.
+    m_model->setFetcher([this] { loadMore(); });
+    m_view = new CommitListView(m_model);
+    m_view->setAccessibleName(localize(QStringLiteral("commitHistory"), locale()));
+    m_view->setViewEnabled(static_cast<bool>(m_viewChanges));
+    connect(m_view, &CommitListView::viewRequested, this, &CommitHistoryDialog::viewChanges);
+    connect(m_view, &CommitListView::actionsRequested, this, &CommitHistoryDialog::showActions);
+    m_body = new QStackedWidget;
+    m_body->addWidget(m_view);
+    layout->addWidget(m_body, 1);
+    auto* footerHost = new QWidget;
+    m_footer = new QVBoxLayout(footerHost);
+    m_footer->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(footerHost);
+
+    // One menu for every row; it acts on the commit it was last opened for. The dialog owns it,
+    // so a confirmation it starts outlives any change of the rows.
+    m_menu = new ui::ActionMenu(this);
+    m_menu->setObjectName(QStringLiteral("history-actions-menu"));
+    QAction* revertAction =
+        m_menu->addAction(icons::icon(u"undo", 16, Theme::colors().onSurfaceVariant), QString());
+    revertAction->setObjectName(QStringLiteral("history-revert"));
+    m_menu->addSeparator();
+    QAction* resetAction =
+        m_menu->addAction(icons::icon(u"restore", 16, Theme::colors().error), QString());
+    resetAction->setObjectName(QStringLiteral("history-reset"));
+    ui::ActionMenu::markDestructive(resetAction);
+    connect(revertAction, &QAction::triggered, this, [this] {
+        if (m_canRewrite && m_revert)
+            m_revert(m_menuCommit, this);
+    });
+    connect(resetAction, &QAction::triggered, this, [this] {
+        if (m_canRewrite && m_reset)
+            m_reset(m_menuCommit, this);
+    });
+
     setContent(body);
     addCloseButton();
     resize(820, 650);
 
     render();
     loadMore();
+}
+
+const QList<GitCommit>& CommitHistoryDialog::commits() const {
+    return m_model->commits();
 }
 
 bool CommitHistoryDialog::narrow() const {
@@ -91,12 +112,12 @@ void CommitHistoryDialog::loadMore() {
     if (m_loading || !m_hasMore)
         return;
     m_loading = true;
-    const qint64 offset = m_commits.size();
+    const qint64 offset = m_model->commits().size();
     render();
     m_load.run<QList<GitCommit>>([loader = m_loader, offset] { return loader(offset, pageSize); },
                                  [this](Outcome<QList<GitCommit>> page) {
                                      if (page.ok()) {
-                                         m_commits += *page.value;
+                                         m_model->append(*page.value);
                                          m_hasMore = page.value->size() == pageSize;
                                          m_error.clear();
                                      } else {
@@ -110,121 +131,62 @@ void CommitHistoryDialog::loadMore() {
 
 void CommitHistoryDialog::resizeEvent(QResizeEvent* event) {
     KeyboardDialog::resizeEvent(event);
-    if (narrow() != m_renderedNarrow)
-        render();
+    m_view->setCompact(narrow());
+}
+
+ui::ActionMenu* CommitHistoryDialog::actionsFor(int row) {
+    if (row < 0 || row >= m_model->commits().size())
+        return nullptr;
+    m_menuCommit = m_model->commits().at(row);
+    const QLocale here = locale();
+    auto* revert = m_menu->findChild<QAction*>(QStringLiteral("history-revert"));
+    auto* reset = m_menu->findChild<QAction*>(QStringLiteral("history-reset"));
+    revert->setText(localize(QStringLiteral("revertCommit"), here));
+    revert->setEnabled(m_canRewrite && m_revert);
+    reset->setText(localize(QStringLiteral("resetToThisCommit"), here));
+    reset->setEnabled(m_canRewrite && m_reset);
+    return m_menu;
+}
+
+void CommitHistoryDialog::showActions(int row, const QPoint& at) {
+    if (QMenu* menu = actionsFor(row))
+        menu->popup(at);
+}
+
+void CommitHistoryDialog::viewChanges(int row) {
+    if (m_viewChanges && row >= 0 && row < m_model->commits().size())
+        m_viewChanges(m_model->commits().at(row), this);
 }
 
 void CommitHistoryDialog::render() {
-    m_renderedNarrow = narrow();
-    // Everything but the final stretch is rebuilt; the list is at most a few pages long.
-    ui::clearLayout(m_list, 1);
-    int at = 0;
-    if (m_commits.isEmpty() && m_error.isEmpty()) {
+    m_view->setCompact(narrow());
+    m_model->setCanFetchMore(m_hasMore && !m_loading && m_error.isEmpty());
+    ui::clearLayout(m_footer);
+    if (m_model->commits().isEmpty() && m_error.isEmpty()) {
+        // Instead of the list: a progress bar while the first page loads, else the empty text.
+        QWidget* shown = nullptr;
         if (m_loading) {
-            m_list->insertWidget(at++, progressBar(QStringLiteral("history-progress")), 0,
-                                 Qt::AlignCenter);
+            shown = new QWidget;
+            auto* layout = new QVBoxLayout(shown);
+            layout->addWidget(progressBar(QStringLiteral("history-progress")), 0, Qt::AlignCenter);
         } else {
             auto* empty = new LocalizedText(QStringLiteral("thisRepositoryHasNoCommitsYet"));
             empty->setObjectName(QStringLiteral("history-empty"));
             empty->setAlignment(Qt::AlignCenter);
-            m_list->insertWidget(at++, empty);
+            shown = empty;
         }
+        if (m_placeholder) {
+            m_body->removeWidget(m_placeholder);
+            m_placeholder->deleteLater();
+        }
+        m_placeholder = shown;
+        m_body->addWidget(m_placeholder);
+        m_body->setCurrentWidget(m_placeholder);
         return;
     }
-    for (int i = 0; i < m_commits.size(); ++i) {
-        if (i > 0)
-            m_list->insertWidget(at++, divider());
-        m_list->insertWidget(at++, commitRow(m_commits[i]));
-    }
+    m_body->setCurrentWidget(m_view);
     if (QWidget* last = footer())
-        m_list->insertWidget(at++, last);
-}
-
-QWidget* CommitHistoryDialog::commitRow(const GitCommit& commit) {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("history-commit"));
-    row->setProperty("hash", commit.hash);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(style::spacingS, style::spacingS, style::spacingS, style::spacingS);
-    layout->setSpacing(style::spacingM);
-
-    auto* dot = new QWidget;
-    dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                           .arg(Theme::css(Theme::colors().primary)));
-    layout->addWidget(dot, 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* subject = ui::label(commit.subject);
-    subject->setObjectName(QStringLiteral("history-subject"));
-    subject->setFont(Theme::uiFont(13, QFont::DemiBold));
-    subject->setWordWrap(true);
-    texts->addWidget(subject);
-    QStringList meta{commit.hash, commit.author};
-    if (commit.date)
-        meta << commit.date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
-    auto* details = ui::label(meta.join(QStringLiteral(" · ")), "muted");
-    details->setObjectName(QStringLiteral("history-meta"));
-    details->setFont(Theme::uiFont(10));
-    details->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(details);
-    layout->addLayout(texts, 1);
-
-    const QIcon viewIcon = icons::icon(u"visibility", 18, Theme::colors().primary);
-    QAbstractButton* view = nullptr;
-    const auto showChanges = [this, commit] {
-        if (m_viewChanges)
-            m_viewChanges(commit, this);
-    };
-    if (m_renderedNarrow) {
-        auto* tool = new QToolButton;
-        tool->setIcon(viewIcon);
-        tool->setToolTip(localize(QStringLiteral("viewChanges"), locale()));
-        tool->setAutoRaise(true);
-        connect(tool, &QToolButton::clicked, this, showChanges);
-        view = tool;
-    } else {
-        auto* button =
-            ui::button(localize(QStringLiteral("viewChanges"), locale()), showChanges, true);
-        button->setIcon(viewIcon);
-        view = button;
-    }
-    view->setObjectName(QStringLiteral("history-view-changes"));
-    view->setEnabled(static_cast<bool>(m_viewChanges));
-    layout->addWidget(view, 0, Qt::AlignVCenter);
-
-    auto* more = new QToolButton;
-    more->setObjectName(QStringLiteral("history-actions"));
-    more->setIcon(icons::icon(u"more_vert", 18, Theme::colors().onSurfaceVariant));
-    more->setToolTip(localize(QStringLiteral("commitActions"), locale()));
-    more->setAutoRaise(true);
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new ui::ActionMenu(more);
-    menu->setObjectName(QStringLiteral("history-actions-menu"));
-    QAction* revert = menu->addAction(icons::icon(u"undo", 16, Theme::colors().onSurfaceVariant),
-                                      localize(QStringLiteral("revertCommit"), locale()));
-    revert->setObjectName(QStringLiteral("history-revert"));
-    revert->setEnabled(m_canRewrite && m_revert);
-    menu->addSeparator();
-    QAction* reset = menu->addAction(icons::icon(u"restore", 16, Theme::colors().error),
-                                     localize(QStringLiteral("resetToThisCommit"), locale()));
-    reset->setObjectName(QStringLiteral("history-reset"));
-    ui::ActionMenu::markDestructive(reset);
-    reset->setEnabled(m_canRewrite && m_reset);
-    // The dialog asks, not the row: a page arriving later rebuilds the rows, and a
-    // confirmation parented to one would go with it.
-    connect(revert, &QAction::triggered, this, [this, commit] {
-        if (m_canRewrite && m_revert)
-            m_revert(commit, this);
-    });
-    connect(reset, &QAction::triggered, this, [this, commit] {
-        if (m_canRewrite && m_reset)
-            m_reset(commit, this);
-    });
-    more->setMenu(menu);
-    layout->addWidget(more, 0, Qt::AlignVCenter);
-    return row;
+        m_footer->addWidget(last);
 }
 
 QWidget* CommitHistoryDialog::footer() {

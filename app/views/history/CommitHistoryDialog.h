@@ -9,14 +9,21 @@
 
 #include <functional>
 
-class QScrollArea;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace corvant {
 
-// The current branch's commits, loaded a page at a time, each with its changes, a revert and a
-// rollback. Revert and rollback are offered only when `canRewrite` (a clean working tree, no
-// merge or revert in progress). Deletes itself when closed; show it with open().
+class CommitListModel;
+class CommitListView;
+namespace ui {
+class ActionMenu;
+}
+
+// The current branch's commits, loaded a page at a time (by the "load more" button below the
+// list, or by scrolling to its end), each with its changes, a revert and a rollback. Revert and
+// rollback are offered only when `canRewrite` (a clean working tree, no merge or revert in
+// progress). Deletes itself when closed; show it with open().
 class CommitHistoryDialog : public KeyboardDialog {
     Q_OBJECT
 public:
@@ -33,7 +40,10 @@ public:
     // Loads the next page unless one is loading or the last page was short.
     void loadMore();
 
-    const QList<GitCommit>& commits() const { return m_commits; }
+    const QList<GitCommit>& commits() const;
+    CommitListView* list() const { return m_view; }
+    // The actions menu made ready for the commit of `row` (not shown).
+    ui::ActionMenu* actionsFor(int row);
     bool loading() const { return m_loading; }
     bool hasMore() const { return m_hasMore; }
     QString lastError() const { return m_error; }
@@ -47,7 +57,8 @@ protected:
 
 private:
     void render();
-    QWidget* commitRow(const GitCommit& commit);
+    void showActions(int row, const QPoint& at);
+    void viewChanges(int row);
     QWidget* footer();
     bool narrow() const;
 
@@ -57,15 +68,18 @@ private:
     CommitAction m_revert;
     CommitAction m_reset;
 
-    QList<GitCommit> m_commits;
     bool m_loading = false;
     bool m_hasMore = true;
     QString m_error;
     LatestOnly m_load{this};
-    bool m_renderedNarrow = false;
 
-    QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    CommitListModel* m_model = nullptr;
+    CommitListView* m_view = nullptr;
+    QStackedWidget* m_body = nullptr; // the list, or the empty text or progress instead of it
+    QWidget* m_placeholder = nullptr;
+    QVBoxLayout* m_footer = nullptr;
+    ui::ActionMenu* m_menu = nullptr;
+    GitCommit m_menuCommit; // the commit the menu acts on
 };
 
 } // namespace corvant
