@@ -104,10 +104,12 @@ QList<GitGraphRow> GraphWalk::page(qint64 offset, qint64 count) {
             GitRunOptions read;
             read.optionalLocks = false;
             read.tolerantOutput = true;
-            if (!m_hidden)
+            if (!m_hidden) {
                 m_hidden = stashCommits(*m_service, m_path, read);
-            m_stream =
-                std::make_unique<GitStream>(*m_service, m_path, arguments(m_extra, std::nullopt));
+                m_tags = readTags(*m_service, m_path, read);
+            }
+            m_stream = std::make_unique<GitStream>(
+                *m_service, m_path, arguments(m_extra, std::nullopt), parse::tagTargets(m_tags));
             m_position = 0;
             while (m_position < offset) {
                 if (next(std::min(kMaxPage, offset - m_position)).isEmpty())

@@ -3,6 +3,7 @@
 #include "git/GitError.h"
 #include "git/GitService.h"
 #include "git/GitStream.h"
+#include "git/GraphWalk.h"
 #include "git/HistoryWalk.h"
 #include "support/Processes.h"
 #include "support/RepoFixture.h"
@@ -127,6 +128,40 @@ private slots:
 
         HistoryWalk nowhere(git, repo.path() + u"/missing"_s);
         QVERIFY(errorOf([&] { nowhere.page(0, 10); }).startsWith(u"Папка не найдена: "_s));
+    }
+
+    // The graph's pages go on from the snapshot's rows: the same walk (tags, stash and all).
+    void graphPagesContinueTheSnapshot() {
+        RepoFixture repo;
+        makeBranchyHistory(repo);
+        repo.git({u"tag"_s, u"v1"_s, u"side~50"_s});
+        repo.git({u"tag"_s, u"-a"_s, u"v2"_s, u"-m"_s, u"two"_s, u"main~3"_s});
+        repo.write(u"f.txt"_s, "stashed\n");
+        repo.git({u"stash"_s});
+        auto git = std::make_shared<GitService>();
+        const RepositorySnapshot snapshot = git->load(repo.path());
+        QCOMPARE(snapshot.graph.size(), 60);
+
+        GraphWalk walk(git, repo.path());
+        QList<GitGraphRow> paged = walk.page(0, 60);
+        QCOMPARE(paged, snapshot.graph);
+        while (true) {
+            const QList<GitGraphRow> page = walk.page(paged.size(), 100);
+            paged += page;
+            if (page.size() < 100)
+                break;
+        }
+        QCOMPARE(paged.size(), 230); // every commit once, the stash's own left out
+        QSet<QString> seen;
+        int tagged = 0;
+        for (const GitGraphRow& row : paged) {
+            seen.insert(row.hash);
+            tagged += row.decoration.contains(u"tag: v"_s);
+        }
+        QCOMPARE(seen.size(), 230);
+        QCOMPARE(tagged, 2);
+        // Another offset starts over and passes over the rows before it.
+        QCOMPARE(walk.page(150, 5), paged.mid(150, 5));
     }
 
     // ---- The stream, with a stand-in for git --------------------------------------------------

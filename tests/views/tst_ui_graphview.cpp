@@ -192,6 +192,59 @@ private slots:
         }
         QVERIFY(inked > 20);
     }
+
+    // With a row source, scrolling near the end loads the rows after the snapshot's, a page at a
+    // time; the lanes go on into them (a merge's second parent first met on the next page gets its
+    // edge).
+    void deeperRowsLoadAsTheUserScrolls() {
+        // 260 commits in one line, and at row 10 a merge whose second parent is row 250.
+        QList<GitGraphRow> all;
+        for (int i = 0; i < 260; ++i) {
+            GitGraphRow r;
+            r.hash = QString::number(i).rightJustified(40, u'0');
+            if (i + 1 < 250)
+                r.parents << QString::number(i + 1).rightJustified(40, u'0');
+            if (i == 10)
+                r.parents << QString::number(250).rightJustified(40, u'0');
+            r.subject = u"commit %1"_s.arg(i);
+            all << r;
+        }
+        int calls = 0;
+        BranchGraphView view;
+        view.setGraph(all.mid(0, 60), {});
+        view.setRowSource([all, &calls](qint64 offset, qint64 count) {
+            ++calls;
+            return all.mid(offset, count);
+        });
+        view.resize(700, 5 * graph::rowHeight);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.timeline().rows.size(), 60);
+        QCOMPARE(calls, 0); // the top of the graph needs nothing more
+        const QString mergeEdge = all[10].hash + u':' + all[250].hash;
+        QVERIFY(!view.timeline().edgeLanes.contains(mergeEdge));
+
+        QSignalSpy loaded(&view, &BranchGraphView::rowsLoaded);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QTRY_COMPARE(view.timeline().rows.size(), 260);
+        QCOMPARE(calls, 1);
+        QVERIFY(view.timeline().edgeLanes.contains(mergeEdge));
+        // At the end again: the next page is short, and then nothing more is asked for.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QTRY_COMPARE(loaded.size(), 2);
+        QCOMPARE(calls, 2);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() - 1);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QTest::qWait(20);
+        QCOMPARE(calls, 2);
+        QCOMPARE(view.timeline().rows[259].subject, u"commit 259"_s);
+
+        // The same snapshot keeps the deeper rows; another starts over.
+        view.setGraph(all.mid(0, 60), {});
+        QCOMPARE(view.timeline().rows.size(), 260);
+        view.setGraph(all.mid(1, 60), {});
+        QCOMPARE(view.timeline().rows.size(), 60);
+    }
 };
 
 QTEST_MAIN(GraphViewTest)

@@ -1,6 +1,7 @@
 #include "shell/flows/CommandFlows.h"
 
 #include "git/GitService.h"
+#include "git/GraphWalk.h"
 #include "git/HistoryWalk.h"
 #include "shell/flows/CreateTagDialog.h"
 #include "shell/flows/EditFlows.h"
@@ -15,6 +16,8 @@
 #include "ui/widgets/ConfirmFeatureAction.h"
 #include "ui/widgets/KeyboardDialog.h"
 #include "views/diff/FileDiffDialog.h"
+#include "views/graph/BranchGraphDialog.h"
+#include "views/graph/BranchGraphView.h"
 #include "views/history/CommitDetailsDialog.h"
 #include "views/history/CommitHistoryDialog.h"
 #include "views/stash/StashDialog.h"
@@ -391,6 +394,21 @@ CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* paren
             confirmRollback(*self, asking, commit);
     };
     auto* dialog = new CommitHistoryDialog(loader, canRewrite, viewChanges, revert, reset, parent);
+    dialog->open();
+    return dialog;
+}
+
+BranchGraphDialog* showGraphDialog(AppController& controller, QWidget* parent) {
+    if (!controller.snapshot())
+        return nullptr;
+    const QString repository = controller.snapshot()->path;
+    auto* dialog =
+        new BranchGraphDialog(*controller.snapshot(), controller.deletedBranches(), parent);
+    // The rows after the snapshot's come from one walk like the snapshot's own.
+    auto walk = std::make_shared<GraphWalk>(controller.gitShared(), repository,
+                                            controller.graphRevisionsForPath(repository));
+    dialog->view()->setRowSource(
+        [walk](qint64 offset, qint64 count) { return walk->page(offset, count); });
     dialog->open();
     return dialog;
 }

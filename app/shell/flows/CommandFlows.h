@@ -17,6 +17,7 @@ namespace corvant {
 
 class AppController;
 class CommitDetailsDialog;
+class BranchGraphDialog;
 class CommitHistoryDialog;
 class KeyboardDialog;
 class StashDialog;
@@ -52,6 +53,8 @@ void confirmRevert(AppController& controller, QWidget* parent, const GitCommit& 
 // The current branch's history. Revert and rollback are offered only when the working tree is
 // clean and no merge or revert is in progress. Null without an open repository.
 CommitHistoryDialog* showHistoryDialog(AppController& controller, QWidget* parent);
+// The branch graph of the open repository, which loads deeper rows as the user scrolls.
+BranchGraphDialog* showGraphDialog(AppController& controller, QWidget* parent);
 // The changes of the commit `hash` against its parent at `parentIndex`. Null without an open
 // repository.
 CommitDetailsDialog* showCommitDetails(AppController& controller, QWidget* parent,

@@ -22,6 +22,7 @@ BranchGraphView::BranchGraphView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     connect(Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { loadMoreIfNear(); });
 }
 
 void BranchGraphView::setGraph(const RepositorySnapshot& snapshot,
@@ -32,16 +33,63 @@ void BranchGraphView::setGraph(const RepositorySnapshot& snapshot,
 void BranchGraphView::setGraph(const QList<GitGraphRow>& rows,
                                const QList<DeletedBranchEvent>& deletedBranches) {
     const QList<GitGraphRow> limited = rows.mid(0, GraphTimeline::rowLimit);
+    // The same first rows keep the deeper ones loaded after them.
     if (limited == m_sourceRows && deletedBranches == m_events && !m_timeline.rows.isEmpty())
         return;
     m_sourceRows = limited;
+    m_rows = limited;
     m_events = deletedBranches;
+    m_load.drop();
+    m_loading = false;
+    // A snapshot with fewer rows than it may hold has the whole walk.
+    m_exhausted = limited.size() < GraphTimeline::rowLimit;
     m_timeline = GraphTimeline::build(limited, deletedBranches);
     m_chipScroll.clear();
     m_hover = -1;
     m_current = m_current < m_timeline.rows.size() ? m_current : -1;
     updateScrollRange();
     viewport()->update();
+    loadMoreIfNear();
+}
+
+void BranchGraphView::setRowSource(RowSource source) {
+    m_source = std::move(source);
+    m_load.drop();
+    m_loading = false;
+    loadMoreIfNear();
+}
+
+void BranchGraphView::loadMoreIfNear() {
+    if (!m_source || m_loading || m_exhausted || m_rows.isEmpty() || !isVisible())
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->value() < bar->maximum() - 4 * graph::rowHeight)
+        return;
+    m_loading = true;
+    const qint64 offset = m_rows.size();
+    m_load.run<QList<GitGraphRow>>([source = m_source, offset] { return source(offset, pageSize); },
+                                   [this](Outcome<QList<GitGraphRow>> page) {
+                                       m_loading = false;
+                                       // A failure ends the paging quietly: the rows shown stay.
+                                       if (!page.ok() || page.value->size() < pageSize)
+                                           m_exhausted = true;
+                                       if (page.ok() && !page.value->isEmpty()) {
+                                           // A commit made since the snapshot may shift the walk:
+                                           // no row twice.
+                                           for (GitGraphRow& row : *page.value) {
+                                               if (!m_timeline.rowIndex.contains(row.hash))
+                                                   m_rows.append(std::move(row));
+                                           }
+                                           const int scrolled = verticalScrollBar()->value();
+                                           m_timeline = GraphTimeline::build(
+                                               m_rows, m_events, static_cast<int>(m_rows.size()));
+                                           updateScrollRange();
+                                           verticalScrollBar()->setValue(scrolled);
+                                           viewport()->update();
+                                       }
+                                       emit rowsLoaded();
+                                       loadMoreIfNear();
+                                   });
 }
 
 void BranchGraphView::setCommitTapEnabled(bool enabled) {
@@ -75,9 +123,15 @@ void BranchGraphView::updateScrollRange() {
     verticalScrollBar()->setSingleStep(graph::rowHeight / 4);
 }
 
+void BranchGraphView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    loadMoreIfNear();
+}
+
 void BranchGraphView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
+    loadMoreIfNear();
 }
 
 void BranchGraphView::changeEvent(QEvent* event) {

@@ -4,15 +4,21 @@
 #include "git/RepositorySnapshot.h"
 #include "views/graph/GraphFacts.h"
 
+#include "ui/async/Async.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
+
+#include <functional>
 
 namespace corvant {
 
 // The commit graph of a snapshot: one 88-pixel row per commit (the first 60 of the graph), lanes
 // with curved connections, a node per commit, and beside it the subject, short hash, author,
-// date and chips. Only the visible rows are painted. Rows react to clicks (and Up/Down/Enter)
-// only when commit taps are on; then `commitTapped` carries the row as a GitCommit.
+// date and chips. Only the visible rows are painted. With a row source, scrolling near the end
+// loads the rows after them, a page at a time, and the lanes go on into them. Rows react to clicks
+// (and Up/Down/Enter) only when commit taps are on; then `commitTapped` carries the row as a
+// GitCommit.
 class BranchGraphView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -22,6 +28,13 @@ public:
     void setGraph(const RepositorySnapshot& snapshot,
                   const QList<DeletedBranchEvent>& deletedBranches);
     void setGraph(const QList<GitGraphRow>& rows, const QList<DeletedBranchEvent>& deletedBranches);
+    // Gives rows [offset, offset + count) of the same walk as the snapshot's graph; called on a
+    // background thread, may throw.
+    using RowSource = std::function<QList<GitGraphRow>(qint64 offset, qint64 count)>;
+    static constexpr int pageSize = 200;
+    void setRowSource(RowSource source);
+    bool loadingRows() const { return m_loading; }
+
     void setCommitTapEnabled(bool enabled);
     bool commitTapEnabled() const { return m_tapEnabled; }
 
@@ -39,10 +52,13 @@ public:
 
 signals:
     void commitTapped(const corvant::GitCommit& commit);
+    // A page of deeper rows arrived (or the source had no more).
+    void rowsLoaded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -52,10 +68,17 @@ protected:
 
 private:
     void updateScrollRange();
+    // Loads the next page when the end of the rows is near and more may come.
+    void loadMoreIfNear();
     void tap(int row);
     void ensureVisible(int row);
 
-    QList<GitGraphRow> m_sourceRows;
+    QList<GitGraphRow> m_sourceRows; // the snapshot's
+    QList<GitGraphRow> m_rows;       // the snapshot's and those loaded after them
+    RowSource m_source;
+    bool m_loading = false;
+    bool m_exhausted = false;
+    LatestOnly m_load{this};
     QList<DeletedBranchEvent> m_events;
     GraphTimeline m_timeline;
     bool m_tapEnabled = false;
