@@ -5,7 +5,11 @@
 #include "git/GitService.h"
 #include "setup/clone/CloneDialog.h"
 #include "setup/clone/ProjectSearchDialog.h"
+#include "setup/guides/GitIdentityDialog.h"
+#include "setup/guides/StartupSetupDialog.h"
 #include "setup/hosting/HostingSearchService.h"
+#include "setup/init/InitRepositoryDialog.h"
+#include "setup/onboarding/ConsentDialog.h"
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/CreateTagDialog.h"
@@ -23,6 +27,9 @@
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
+#include "tiling/workspace/WorkspaceCanvas.h"
+#include "tiling/workspace/WorkspaceController.h"
+#include "tiling/workspace/WorkspaceScreen.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/CommandPalette.h"
 #include "ui/widgets/ConfirmFeatureAction.h"
@@ -37,6 +44,8 @@
 #include "views/history/CommitHistoryDialog.h"
 #include "views/stash/StashDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -44,6 +53,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -89,6 +101,7 @@ Made mainWindow(const QString& repository) {
     auto window = std::make_unique<MainWindow>(controller);
     controller->initializeApp();
     controller->setPathText(QString()); // no repository reopens: the scene decides
+    controller->setTilingMode(false);   // nor does a workspace scene's tiling mode
     if (language == u"en" || language == u"uk" || language == u"ru")
         controller->setLanguagePreference(language);
     controller->setThemePreference(dark);
@@ -345,6 +358,87 @@ Made cloneDialog() {
     return dialog;
 }
 
+// The first start: the consent with its documents loaded, the identity with example values
+// (never the identity of whoever renders the pictures), and the creation dialog showing git's
+// refusal.
+Made consentDialog() {
+    static QTemporaryDir settings; // nothing is accepted there
+    auto dialog = std::make_unique<ConsentDialog>(OnboardingStore(settings.path()));
+    ConsentDialog* shown = dialog.get();
+    waitUntil([shown] { return shown->documentsLoaded() || shown->failed(); });
+    return dialog;
+}
+
+Made identityDialog() {
+    auto dialog = std::make_unique<GitIdentityDialog>(std::make_shared<GitService>());
+    GitIdentityDialog* shown = dialog.get();
+    waitUntil([shown] { return !shown->busy(); });
+    dialog->nameField()->setText(QStringLiteral("Ann Lee"));
+    dialog->emailField()->setText(QStringLiteral("ann@example.com"));
+    return dialog;
+}
+
+Made createRepositoryRefused() {
+    static NativePickers pickers; // never opened here
+    auto dialog = std::make_unique<InitRepositoryDialog>(
+        pickers, [](const InitRequest&, const InitRepositoryDialog::Finished& finished) {
+            finished(QStringLiteral("starterFileExists: README.md"));
+        });
+    dialog->folderField()->setText(QDir::home().filePath(QStringLiteral("projects/atlas")));
+    dialog->readmeBox()->setChecked(true);
+    dialog->licenseBox()->setCurrentIndex(dialog->licenseBox()->findData(QStringLiteral("MIT")));
+    dialog->holderField()->setText(QStringLiteral("Ann Lee"));
+    dialog->gitignoreBox()->setCurrentIndex(
+        dialog->gitignoreBox()->findData(QStringLiteral("C / C++")));
+    dialog->initialCommitBox()->setChecked(true);
+    dialog->create();
+    return dialog;
+}
+
+// The main window in tiling mode, its layout holding `ids` (an empty id is an empty slot);
+// `then` acts on the shown workspace.
+Made workspaceWindow(const QString& repository, const QStringList& ids,
+                     const std::function<void(WorkspaceScreen&)>& then = {},
+                     const TilingAppearance& appearance = {}) {
+    Made window = mainWindow(repository);
+    auto* main = qobject_cast<MainWindow*>(window.get());
+    if (!main)
+        return nullptr;
+    QJsonArray slotArray;
+    for (const QString& id : ids)
+        slotArray.append(id.isEmpty() ? QJsonValue() : QJsonValue(id));
+    main->controller().setTilingLayout(TilingLayout::fromJson(
+        QJsonObject{{QStringLiteral("version"), 3}, {QStringLiteral("slots"), slotArray}}));
+    main->controller().setTilingAppearance(appearance);
+    main->controller().setTilingMode(true);
+    main->renderNow();
+    WorkspaceScreen* screen = main->workspace();
+    if (!screen)
+        return nullptr;
+    window->show();
+    waitUntil([screen] { return screen->wallpaperReady(); });
+    QCoreApplication::processEvents();
+    if (then)
+        then(*screen);
+    return window;
+}
+
+// A wallpaper of the scenes' own: a soft diagonal gradient, made once.
+QString sceneWallpaper() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("wallpaper-1"));
+        QImage image(640, 400, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(40 + x / 5, 90 + y / 6, 160 + (x + y) / 16));
+        }
+        image.save(file, "PNG");
+        return file;
+    }();
+    return path;
+}
+
 QList<Scene> build() {
     return {
         {QStringLiteral("welcome"), [](Stage&) { return mainWindow(QString()); }},
@@ -477,6 +571,19 @@ QList<Scene> build() {
         // Getting a repository: the clone dialog, and a project search with a provider's error.
         {QStringLiteral("clone"), [](Stage&) { return cloneDialog(); }},
         {QStringLiteral("project-search"), [](Stage&) { return projectSearch(); }},
+        // The first start, and creating a repository.
+        {QStringLiteral("consent"), [](Stage&) { return consentDialog(); }},
+        {QStringLiteral("git-identity"), [](Stage&) { return identityDialog(); }},
+        {QStringLiteral("guide-git"),
+         [](Stage&) { return Made(std::make_unique<StartupSetupDialog>(std::nullopt)); }},
+        {QStringLiteral("guide-ssh"),
+         [](Stage&) {
+             return Made(std::make_unique<StartupSetupDialog>(GitSshCheck{
+                 QStringLiteral("origin"), QStringLiteral("github.com"),
+                 GitResult::failure(255, QStringLiteral("git@github.com: Permission denied "
+                                                        "(publickey)."))}));
+         }},
+        {QStringLiteral("create-repository"), [](Stage&) { return createRepositoryRefused(); }},
         {QStringLiteral("new-branch"),
          [](Stage&) { return Made(std::make_unique<NewBranchDialog>()); }},
         {QStringLiteral("credential"),
@@ -597,6 +704,59 @@ QList<Scene> build() {
              }
              controller->setParent(dialog);
              return Made(dialog);
+         }},
+        {QStringLiteral("workspace-empty"),
+         [](Stage& s) { return workspaceWindow(s.snapshot().path, {}); }},
+        {QStringLiteral("workspace-one"),
+         [](Stage& s) { return workspaceWindow(s.snapshot().path, {QStringLiteral("changes")}); }},
+        {QStringLiteral("workspace-four"),
+         [](Stage& s) {
+             return workspaceWindow(s.snapshot().path,
+                                    {QStringLiteral("changes"), QStringLiteral("history"),
+                                     QStringLiteral("graph"), QStringLiteral("diff")});
+         }},
+        {QStringLiteral("workspace-twelve"),
+         [](Stage& s) {
+             QStringList ids = TilingLayout::toolIds();
+             ids << QStringLiteral("diff#1") << QStringLiteral("notes#1");
+             return workspaceWindow(s.snapshot().path, ids, [](WorkspaceScreen& screen) {
+                 screen.controller().activate(6);
+                 screen.controller().reveal(6);
+                 waitUntil([&screen] { return !screen.canvas()->moving(); }, 500);
+             });
+         }},
+        {QStringLiteral("workspace-maximized"),
+         [](Stage& s) {
+             return workspaceWindow(
+                 s.snapshot().path,
+                 {QStringLiteral("changes"), QStringLiteral("history"), QStringLiteral("graph"),
+                  QStringLiteral("diff")},
+                 [](WorkspaceScreen& screen) { screen.controller().toggleMaximize(3); });
+         }},
+        {QStringLiteral("workspace-drag"),
+         [](Stage& s) {
+             return workspaceWindow(
+                 s.snapshot().path,
+                 {QStringLiteral("changes"), QStringLiteral("history"), QStringLiteral("graph"),
+                  QString()},
+                 [](WorkspaceScreen& screen) {
+                     WorkspaceCanvas* canvas = screen.canvas();
+                     WindowFrame* graph = canvas->frame(QStringLiteral("graph"));
+                     WindowFrame* changes = canvas->frame(QStringLiteral("changes"));
+                     if (!graph || !changes)
+                         return;
+                     const QRect over = changes->geometry();
+                     canvas->dragMove(graph,
+                                      canvas->mapToGlobal(QPoint(over.center().x(),
+                                                                 over.top() + over.height() / 6)));
+                 });
+         }},
+        {QStringLiteral("workspace-wallpaper"),
+         [](Stage& s) {
+             return workspaceWindow(s.snapshot().path,
+                                    {QStringLiteral("changes"), QStringLiteral("history"),
+                                     QStringLiteral("graph"), QString()},
+                                    {}, TilingAppearance(sceneWallpaper(), 0xFF1565C0u, 0.8, {}));
          }},
     };
 }

@@ -81,6 +81,7 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
             keys->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
             auto* description = new QLabel(workspaceRows[i].description);
             description->setTextFormat(Qt::PlainText);
+            description->setWordWrap(true);
             keysGrid->addWidget(keys, i, 0);
             keysGrid->addWidget(description, i, 1);
         }
@@ -93,7 +94,8 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
-    scroll->setMinimumSize(tilingMode ? 520 : 440, tilingMode ? 420 : 170);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumSize(tilingMode ? 600 : 440, tilingMode ? 420 : 170);
     dialog->setContent(scroll);
     dialog->addCloseButton();
     dialog->open();

@@ -5,6 +5,7 @@
 #include "shell/flows/ConflictFlow.h"
 #include "shell/flows/CredentialDialog.h"
 #include "shell/flows/PaletteEntries.h"
+#include "shell/flows/StartupFlows.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/DrawerScrim.h"
 #include "shell/screens/ErrorLogDialog.h"
@@ -12,6 +13,7 @@
 #include "shell/screens/Sidebar.h"
 #include "shell/screens/Welcome.h"
 #include "shell/state/AppController.h"
+#include "tiling/workspace/WorkspaceScreen.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
@@ -166,12 +168,18 @@ void MainWindow::buildCommands() {
     m_commands = flows::bindCommands(*m_controller, this);
     flows::bindConflictResolver(*m_controller, this);
     flows::bindCredentialPrompt(*m_controller, this);
+    flows::bindStartupDialogs(*m_controller, this);
     // What only the window can do.
     m_commands.focusCommitMessage = [this] {
         renderNow();
-        m_dashboard->focusCommitField();
+        if (m_workspace)
+            m_workspace->focusDraft();
+        else
+            m_dashboard->focusCommitField();
     };
-    m_commands.help = [this] { showKeyboardHelp(this, m_controller->tilingMode()); };
+    m_commands.help = [this] {
+        showKeyboardHelp(this, m_controller->tilingMode(), m_controller->tilingShortcuts());
+    };
     m_commands.errorLog = [this] { showErrorLog(*m_controller, this); };
     m_commands.palette = [this] { showPalette(); };
 }
@@ -203,6 +211,63 @@ void MainWindow::installShortcuts() {
             });
         }
     }
+}
+
+bool MainWindow::placeWorkspace() {
+    const auto& snapshot = m_controller->snapshot();
+    const bool wanted = m_controller->tilingMode() && snapshot.has_value();
+    if (m_workspace && (!wanted || m_workspace->inputs().snapshot->path != snapshot->path)) {
+        // Another repository starts a fresh workspace; the layout stays with the application.
+        if (m_content->currentWidget() == m_workspace)
+            m_content->setCurrentWidget(snapshot ? static_cast<QWidget*>(m_dashboard) : m_welcome);
+        m_content->removeWidget(m_workspace);
+        m_workspace->hide();
+        m_workspace->deleteLater();
+        m_workspace = nullptr;
+    }
+    if (!wanted)
+        return false;
+    if (!m_workspace) {
+        WorkspaceOptions options;
+        QPointer<AppController> controller(m_controller);
+        options.saveLayout = [controller](const TilingLayout& layout) {
+            if (controller)
+                controller->setTilingLayout(layout);
+        };
+        options.busy = [controller] { return controller && controller->busy(); };
+        options.commitMessage = [controller] {
+            return controller ? controller->commitText().text : QString();
+        };
+        // The toolbar binds to the same commands as the classic screen.
+        const std::pair<const char*, std::function<void()> ShellCommands::*> commands[] = {
+            {"settings", &ShellCommands::settings},
+            {"open", &ShellCommands::openFolder},
+            {"init", &ShellCommands::createRepository},
+            {"clone", &ShellCommands::clone},
+            {"search", &ShellCommands::projectSearch},
+            {"newBranch", &ShellCommands::newBranch},
+            {"refresh", &ShellCommands::refresh},
+            {"errorLog", &ShellCommands::errorLog},
+            {"pull", &ShellCommands::pull},
+            {"push", &ShellCommands::push},
+            {"fetch", &ShellCommands::fetch},
+            {"completeMerge", &ShellCommands::completeMerge},
+            {"abortMerge", &ShellCommands::abortMerge},
+            {"continueRevert", &ShellCommands::continueRevert},
+            {"abortRevert", &ShellCommands::abortRevert},
+        };
+        for (const auto& [name, slot] : commands) {
+            if (m_commands.*slot)
+                options.commands.insert(QString::fromLatin1(name), m_commands.*slot);
+        }
+        m_workspace =
+            new WorkspaceScreen(m_controller->tilingLayout(), std::move(options), m_content);
+        m_content->addWidget(m_workspace);
+    }
+    m_workspace->setInputs({snapshot, m_controller->busy(), m_controller->errorLog().unread(),
+                            m_controller->tilingShortcuts(), m_controller->tilingAppearance()});
+    m_content->setCurrentWidget(m_workspace);
+    return true;
 }
 
 void MainWindow::scheduleRender(int parts) {
@@ -317,7 +382,12 @@ void MainWindow::render(int parts) {
     placeSidebar(compact);
     if (parts & SidebarPart)
         m_sidebar->render();
-    if (m_controller->snapshot()) {
+    if (placeWorkspace()) {
+        // The workspace fills the window alone: no sidebar, no app bar.
+        m_appBar->hide();
+        m_sidebar->hide();
+        m_scrim->hide();
+    } else if (m_controller->snapshot()) {
         if (m_content->currentWidget() != m_dashboard)
             parts |= ContentPart;
         m_content->setCurrentWidget(m_dashboard);

@@ -17,6 +17,7 @@ class AppController;
 class Dashboard;
 class Sidebar;
 class Welcome;
+class WorkspaceScreen;
 
 // The program's one top-level window: a placeholder until start-up is done, then the sidebar
 // with the welcome screen or the dashboard. Everything shown is rendered from the controller.
@@ -31,6 +32,9 @@ public:
     class CommandPalette* showPalette();
     // Re-renders now instead of on the next turn of the event loop.
     void renderNow();
+
+    // The tiling workspace, while tiling mode is on and a repository is open.
+    WorkspaceScreen* workspace() const { return m_workspace; }
 
     // Compact layout below 900 × the text scale: the sidebar moves into a drawer.
     static bool isCompact(int width, double textScale);
@@ -48,6 +52,9 @@ private:
     void render(int parts = Everything);
     void placeSidebar(bool compact);
     void installShortcuts();
+    // Shows the workspace for the open repository (a new one for another repository), or, when
+    // tiling is off, lets it go; true when it is shown.
+    bool placeWorkspace();
 
     AppController* m_controller;
     ShellCommands m_commands;
@@ -63,6 +70,7 @@ private:
     class DrawerScrim* m_scrim = nullptr;
     Welcome* m_welcome = nullptr;
     Dashboard* m_dashboard = nullptr;
+    WorkspaceScreen* m_workspace = nullptr;
     int m_pendingParts = 0;
     bool m_drawerOpen = false;
     bool m_renderedCompact = false;

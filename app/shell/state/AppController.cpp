@@ -3,6 +3,9 @@
 #include "git/GitService.h"
 #include "git/GitTexts.h"
 #include "setup/hosting/HostingSearchService.h"
+#include "setup/init/InitRepositoryDialog.h"
+#include "setup/onboarding/LegalDocuments.h"
+#include "setup/onboarding/ThirdPartyLicenses.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
 
@@ -56,6 +59,7 @@ AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pi
     , m_git(git ? std::move(git) : std::make_shared<GitService>())
     , m_pickers(pickers ? std::move(pickers) : std::make_unique<NativePickers>()) {
     m_progressSink->target = this;
+    registerThirdPartyLicenses();
     if (const QString helper = AskpassServer::helperBesideProgram(); !helper.isEmpty()) {
         m_askpass = std::make_unique<AskpassServer>(
             helper, [this](const QString& prompt, AskpassServer::Reply reply) {
@@ -69,6 +73,9 @@ AppController::AppController(std::shared_ptr<GitService> git, std::unique_ptr<Pi
 }
 
 AppController::~AppController() {
+    // Nothing is saved at exit but what is still waiting to be.
+    if (m_layoutSave && m_layoutSave->isActive())
+        m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()));
     if (m_hostingSearch)
         m_hostingSearch->dispose();
     QMutexLocker lock(&m_progressSink->mutex);
@@ -196,23 +203,65 @@ void AppController::initializeApp(const QString& startFolder) {
     restoreSettings();
     if (!startFolder.isEmpty())
         m_pathText = startFolder;
+    const OnboardingStore store;
+    runInBackground<bool>(
+        this, [store] { return store.isAccepted(LegalDocuments::builtInRevision()); },
+        [this, startFolder](Outcome<bool> accepted) {
+            if ((accepted.ok() && *accepted.value) || !askConsent) {
+                continueStartup(startFolder, false);
+                return;
+            }
+            // No answer (the user chose to exit): start-up stays unfinished.
+            QPointer<AppController> self(this);
+            askConsent([self, startFolder](std::optional<ConsentResult> result) {
+                if (self && result)
+                    self->continueStartup(startFolder, *result == ConsentResult::Accepted);
+            });
+        });
+}
+
+void AppController::continueStartup(const QString& startFolder, bool firstAcceptance) {
     const std::shared_ptr<GitService> git = m_git;
     runInBackground<GitResult>(
         this, [git] { return git->checkGitInstallation(); },
-        [this, startFolder](Outcome<GitResult> check) {
+        [this, startFolder, firstAcceptance](Outcome<GitResult> check) {
             if (!check.ok() || check.value->exitCode != 0) {
                 changeState([&] {
                     m_startupReady = true;
                     m_gitMissing = !check.ok() || check.value->exitCode == 127;
                 });
                 setStatus(QStringLiteral("gitIsNotInstalledOrWasNotFound"), true);
+                if (showStartupGuide)
+                    showStartupGuide(std::nullopt);
                 return;
             }
-            changeState([&] { m_startupReady = true; });
-            const QString last = m_pathText.trimmed();
-            if (!last.isEmpty())
-                openRepository(last, !startFolder.isEmpty(),
-                               [this, last] { checkSshAccess(last); });
+            QPointer<AppController> self(this);
+            auto ready = [self, startFolder] {
+                if (!self)
+                    return;
+                self->changeState([&] { self->m_startupReady = true; });
+                const QString last = self->m_pathText.trimmed();
+                if (!last.isEmpty())
+                    self->openRepository(last, !startFolder.isEmpty(), [self, last] {
+                        if (self)
+                            self->checkSshAccess(last);
+                    });
+            };
+            if (!firstAcceptance || !askIdentity) {
+                ready();
+                return;
+            }
+            // After a first acceptance, the identity dialog when git has none yet.
+            const std::shared_ptr<GitService> git = m_git;
+            runInBackground<GitIdentity>(
+                this, [git] { return git->globalIdentity(); },
+                [this, ready](Outcome<GitIdentity> identity) {
+                    if (identity.ok() && !identity.value->name.isEmpty() &&
+                        !identity.value->email.isEmpty())
+                        ready();
+                    else
+                        askIdentity(ready);
+                });
         });
 }
 
@@ -581,6 +630,63 @@ bool AppController::cloneRepository(const QString& url, const QString& folder,
     return true;
 }
 
+void AppController::createRepository(const InitRequest& request,
+                                     std::function<void(QString)> done) {
+    if (m_busy) {
+        done(QStringLiteral("waitForTheCurrentOperationToFinish"));
+        return;
+    }
+    changeState([&] { m_busy = true; });
+    const QString path = QDir::cleanPath(QFileInfo(request.folder).absoluteFilePath());
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<InitRepositoryResult>(
+        this,
+        [git, request] {
+            return git->initRepository(request.folder, request.branch, request.files,
+                                       request.initialCommit);
+        },
+        [this, path, done](Outcome<InitRepositoryResult> outcome) {
+            const auto fail = [this, &done](const QString& message) {
+                changeState([&] { m_busy = false; });
+                done(message.isEmpty() ? QStringLiteral("theCommandFailed") : message);
+            };
+            if (!outcome.ok()) {
+                fail(withoutExceptionPrefix(outcome.error));
+                return;
+            }
+            const GitResult& result = initOutcome(*outcome.value);
+            const bool initialised = std::holds_alternative<GitInitResult>(*outcome.value);
+            if (!initialised && result.exitCode != 0) {
+                fail(result.message());
+                return;
+            }
+            // Created only in part: the repository opens, and git's message says what is left.
+            const QString partial = result.exitCode != 0 ? result.message() : QString();
+            // A new repository: deleted-branch events of an earlier folder here are not its own.
+            const std::shared_ptr<GitService> git = m_git;
+            runInBackground<RepositorySnapshot>(
+                this, [git, path] { return git->load(path, {}); },
+                [this, partial, done](Outcome<RepositorySnapshot> loaded) {
+                    if (!loaded.ok()) {
+                        changeState([&] { m_busy = false; });
+                        done(withoutExceptionPrefix(loaded.error));
+                        return;
+                    }
+                    changeState([&] {
+                        m_snapshot = std::move(*loaded.value);
+                        m_pathText = m_snapshot->path;
+                        m_recent = RecentRepositories::remember(m_snapshot->path, m_recent);
+                        m_statusMessage = partial;
+                        m_statusIsError = !partial.isEmpty();
+                        m_gitMissing = false;
+                        m_busy = false;
+                    });
+                    saveSettings();
+                    done({});
+                });
+        });
+}
+
 void AppController::runGit(Operation operation, std::function<void(Outcome<GitResult>)> done) {
     if (m_busy || !m_snapshot) {
         GitResult refused;
@@ -781,6 +887,24 @@ void AppController::setLanguagePreference(std::optional<QString> language) {
         m_languagePreference = std::move(language);
         applyLanguageFlags();
     });
+    saveSettings();
+}
+
+void AppController::setTilingLayout(const TilingLayout& layout) {
+    m_settings.tilingLayout = layout;
+    if (!m_layoutSave) {
+        m_layoutSave = new QTimer(this);
+        m_layoutSave->setSingleShot(true);
+        m_layoutSave->setInterval(300);
+        connect(m_layoutSave, &QTimer::timeout, this, [this] { saveSettings(); });
+    }
+    m_layoutSave->start();
+}
+
+void AppController::setTilingAppearance(const TilingAppearance& appearance) {
+    m_settings.tilingAppearance = appearance;
+    emit preferencesChanged();
+    emit stateChanged();
     saveSettings();
 }
 

@@ -7,6 +7,7 @@
 #include "git/GitSshCheck.h"
 #include "git/GitTransfer.h"
 #include "git/RepositorySnapshot.h"
+#include "setup/onboarding/OnboardingStore.h"
 #include "shell/state/AskpassServer.h"
 #include "shell/state/ErrorLog.h"
 #include "shell/state/SettingsFile.h"
@@ -24,12 +25,14 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
 class QWidget;
 
 namespace corvant {
 
 class GitService;
 class HostingSearchService;
+struct InitRequest;
 
 // Text that must outlive the views that edit it: the commit message.
 struct CommitDraftText {
@@ -87,6 +90,12 @@ public:
     const TilingAppearance& tilingAppearance() const { return m_settings.tilingAppearance; }
     const TilingLayout& tilingLayout() const { return m_settings.tilingLayout; }
     const TilingShortcuts& tilingShortcuts() const { return m_settings.tilingShortcuts; }
+    // The workspace edited its layout: kept at once, saved a moment later, so that a burst of
+    // changes (a divider dragged, keys held) is written once. A pending save is written when the
+    // controller goes.
+    void setTilingLayout(const TilingLayout& layout);
+    // The workspace's accent, wallpaper and window opacity; saved at once.
+    void setTilingAppearance(const TilingAppearance& appearance);
 
     // Language code in effect: the preference, else the system locale's; "en", "uk" or "ru".
     QString localeCode() const;
@@ -94,9 +103,18 @@ public:
     QList<DeletedBranchEvent> deletedBranchesOfOpenRepository() const;
 
     // ---- Start-up ------------------------------------------------------------------------------
-    // Restores the settings, checks git, marks start-up done and opens `startFolder`'s
-    // repository, or without one reopens the last repository.
+    // Restores the settings; asks for the legal documents' acceptance unless the current
+    // revision was accepted (no answer: start-up stops there); checks git (missing: the guide,
+    // and nothing opens); after a first acceptance asks for the git identity when it is not
+    // set; marks start-up done and opens `startFolder`'s repository, or without one reopens the
+    // last repository.
     void initializeApp(const QString& startFolder = {});
+    // The start-up's dialogs, set by the window. A controller without them has no one to ask
+    // and skips those steps. `done` of askConsent gets none when the user chose to exit.
+    std::function<void(std::function<void(std::optional<ConsentResult>)> done)> askConsent;
+    std::function<void(std::function<void()> done)> askIdentity;
+    // The set-up guide: without a check, how to install git.
+    std::function<void(const std::optional<GitSshCheck>&)> showStartupGuide;
     void restoreSettings();
     // Tests SSH access to the repository's SSH remote, if it has one; a failure goes to the
     // status line and to `onSshCheckFailed` (the set-up guide).
@@ -150,6 +168,12 @@ public:
     // `done` gets at once a result with stderr "busy" and exit code 1.
     void runGit(Operation operation, std::function<void(Outcome<GitResult>)> done);
 
+    // Creates the requested repository under the busy flag, opens it and puts it first among the
+    // recent repositories. `done` gets an empty text on success, else the message for the
+    // dialog: git's refusal, or "waitForTheCurrentOperationToFinish" while busy. A repository
+    // created only in part is opened with git's message in the status line.
+    void createRepository(const InitRequest& request, std::function<void(QString)> done);
+
     // Deletes a local branch under the busy flag and records its head as a deleted-branch event
     // (saved with the settings), so the graph keeps showing its commits. Returns false at once
     // when no repository is open or another operation runs; `done` receives whether the branch
@@ -201,6 +225,8 @@ private:
     Observed observe() const;
     void setStatus(const QString& message, bool isError);
     void applyLanguageFlags();
+    // Start-up after the consent: the git check, the identity, the last repository.
+    void continueStartup(const QString& startFolder, bool firstAcceptance);
     SettingsData currentSettings() const;
     void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
 
@@ -237,6 +263,7 @@ private:
     bool m_statusIsError = false;
     ErrorLog m_errorLog;
     SettingsWriter m_settingsWriter;
+    QTimer* m_layoutSave = nullptr;
 };
 
 } // namespace corvant

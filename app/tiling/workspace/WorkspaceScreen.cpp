@@ -61,6 +61,7 @@ WorkspaceScreen::WorkspaceScreen(const TilingLayout& layout, WorkspaceOptions op
     // Status row: the repository and branch, a progress bar while busy, the mode.
     m_status = new QWidget(this);
     m_status->setObjectName(QStringLiteral("tiling-status"));
+    m_status->setAttribute(Qt::WA_StyledBackground);
     auto* status = new QHBoxLayout(m_status);
     status->setContentsMargins(style::spacingM, 4, style::spacingM, 4);
     m_repository = ui::label({}, "strong", m_status);
@@ -84,6 +85,7 @@ WorkspaceScreen::WorkspaceScreen(const TilingLayout& layout, WorkspaceOptions op
     // Merge or revert banner.
     m_banner = new QWidget(this);
     m_banner->setObjectName(QStringLiteral("tiling-banner"));
+    m_banner->setAttribute(Qt::WA_StyledBackground);
     auto* banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(style::spacingM, 4, style::spacingM, 6);
     banner->setSpacing(style::spacingS);
@@ -200,6 +202,10 @@ void WorkspaceScreen::applyLook() {
         look.background.setAlphaF(appearance.windowOpacity());
     look.text = colors.onSurface;
     m_canvas->setLook(look);
+    // The status row and the banner keep their text readable over a wallpaper.
+    const QString band = QStringLiteral("background: ") + Theme::css(look.background) + u';';
+    m_status->setStyleSheet(QStringLiteral("#tiling-status { ") + band + u'}');
+    m_banner->setStyleSheet(QStringLiteral("#tiling-banner { ") + band + u'}');
     update();
 }
 
@@ -229,6 +235,7 @@ void WorkspaceScreen::renderStatus() {
     policy.setRetainSizeWhenHidden(true);
     m_progress->setSizePolicy(policy);
     m_experimental->setText(workspace::text(u"experimental", loc));
+    setAccessibleName(workspace::text(u"helpTitle", loc));
 }
 
 void WorkspaceScreen::renderBanner() {
