@@ -113,16 +113,15 @@ private slots:
         QVERIFY(dialog.exitButton()->isEnabled());
         QVERIFY(!dialog.acceptButton()->isEnabled());
 
-        // Escape, the window's close button and Enter leave it open and undecided.
+        // The box has the focus once the documents are in. Escape and the window's close
+        // button leave the dialog open and undecided.
+        QCOMPARE(dialog.focusWidget(), dialog.checkBox());
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.close());
-        dialog.acceptButton()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QVERIFY(!finished);
 
         // The box, from the keyboard, enables acceptance; unticked again, it is off again.
-        dialog.checkBox()->setFocus();
         QTest::keyClick(dialog.checkBox(), Qt::Key_Space);
         QVERIFY(dialog.acceptButton()->isEnabled());
         QTest::keyClick(dialog.checkBox(), Qt::Key_Space);

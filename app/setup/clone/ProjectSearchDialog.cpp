@@ -66,8 +66,15 @@ ProjectSearchDialog::ProjectSearchDialog(HostingSearchService& service, QWidget*
     m_query->setPlaceholderText(localize(QStringLiteral("forExampleQuasarGameEngineCli"), loc));
     m_query->setAccessibleName(localize(QStringLiteral("searchPublicProjects"), loc));
     m_query->setAccessibleDescription(m_query->placeholderText());
-    m_query->addAction(icons::icon(u"search", 18, colors.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    // The search icon in front is a picture only: neither a button nor a stop for Tab.
+    auto* icon = new QLabel(m_query);
+    icon->setPixmap(icons::pixmap(u"search", 18, colors.onSurfaceVariant, devicePixelRatioF()));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* inside = new QHBoxLayout(m_query);
+    inside->setContentsMargins(10, 0, 0, 0);
+    inside->addWidget(icon);
+    inside->addStretch();
+    m_query->setTextMargins(22, 0, 0, 0);
     m_query->setMaxLength(256);
     connect(m_query, &QLineEdit::returnPressed, this, [this] { search(); });
     queryRow->addWidget(m_query, 1);

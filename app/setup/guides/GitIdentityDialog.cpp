@@ -8,6 +8,7 @@
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/DialogScroll.h"
 #include "ui/widgets/Ui.h"
 
 #include <QButtonGroup>
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -124,8 +123,8 @@ GitIdentityDialog::GitIdentityDialog(std::shared_ptr<GitService> git, QWidget* p
     m_progress->setAccessibleName(text(u"Загрузка", u"Завантаження", u"Loading"));
     layout->addWidget(m_progress);
 
-    m_pages = new QStackedWidget;
     auto* appPage = new QWidget;
+    m_appPage = appPage;
     auto* appLayout = new QVBoxLayout(appPage);
     appLayout->setContentsMargins(0, 0, 0, 0);
     appLayout->setSpacing(style::spacingXs);
@@ -140,13 +139,13 @@ GitIdentityDialog::GitIdentityDialog(std::shared_ptr<GitService> git, QWidget* p
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     appLayout->addWidget(fieldLabel(QStringLiteral("Email"), m_email));
     appLayout->addWidget(m_email);
-    appLayout->addStretch(1);
     connect(m_name, &QLineEdit::returnPressed, this,
             [this] { m_email->setFocus(Qt::OtherFocusReason); });
     connect(m_email, &QLineEdit::returnPressed, this, [this] { save(); });
-    m_pages->addWidget(appPage);
+    layout->addWidget(appPage);
 
     auto* terminalPage = new QWidget;
+    m_terminalPage = terminalPage;
     auto* terminalLayout = new QVBoxLayout(terminalPage);
     terminalLayout->setContentsMargins(0, 0, 0, 0);
     terminalLayout->setSpacing(style::spacingS);
@@ -187,9 +186,7 @@ GitIdentityDialog::GitIdentityDialog(std::shared_ptr<GitService> git, QWidget* p
     m_configuredLine->setObjectName(QStringLiteral("git-identity-configured"));
     m_configuredLine->setWordWrap(true);
     terminalLayout->addWidget(m_configuredLine);
-    terminalLayout->addStretch(1);
-    m_pages->addWidget(terminalPage);
-    layout->addWidget(m_pages);
+    layout->addWidget(terminalPage);
 
     m_error = ui::label(QString(), "error");
     m_error->setObjectName(QStringLiteral("git-identity-error"));
@@ -197,13 +194,7 @@ GitIdentityDialog::GitIdentityDialog(std::shared_ptr<GitService> git, QWidget* p
     layout->addWidget(m_error);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setMinimumWidth(body->width() + 12);
-    setContent(scroll);
+    setContent(new DialogScroll(body));
 
     m_skip = addButton(
         text(u"Продолжить без изменений", u"Продовжити без змін", u"Continue without changes"),
@@ -235,7 +226,9 @@ void GitIdentityDialog::render() {
     m_inApp->setEnabled(!m_busy);
     m_inTerminal->setEnabled(!m_busy);
     m_progress->setVisible(m_busy);
-    m_pages->setCurrentIndex(m_terminalMode ? 1 : 0);
+    // Only the page of the chosen way is shown, and only it takes room.
+    m_appPage->setVisible(!m_terminalMode);
+    m_terminalPage->setVisible(m_terminalMode);
     m_name->setEnabled(!m_busy);
     m_email->setEnabled(!m_busy);
     m_check->setEnabled(!m_busy);

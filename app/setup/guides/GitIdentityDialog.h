@@ -9,7 +9,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 
 namespace corvant {
 
@@ -63,7 +62,8 @@ private:
     QRadioButton* m_inApp = nullptr;
     QRadioButton* m_inTerminal = nullptr;
     QProgressBar* m_progress = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    QWidget* m_appPage = nullptr;
+    QWidget* m_terminalPage = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_email = nullptr;
     QPushButton* m_check = nullptr;

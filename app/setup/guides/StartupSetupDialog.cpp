@@ -5,10 +5,10 @@
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/DialogScroll.h"
 #include "ui/widgets/Ui.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -104,13 +104,7 @@ StartupSetupDialog::StartupSetupDialog(std::optional<GitSshCheck> sshCheck, QWid
     }
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setMinimumWidth(body->width() + 12);
-    setContent(scroll);
+    setContent(new DialogScroll(body));
     addButton(
         QStringLiteral("gotIt"), ButtonStyle::Filled, [this] { accept(); }, true,
         QStringLiteral("startup-guide-got-it"));

@@ -6,6 +6,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ComboBox.h"
+#include "ui/widgets/DialogScroll.h"
 #include "ui/widgets/Pickers.h"
 #include "ui/widgets/Ui.h"
 
@@ -16,10 +17,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,16 +50,6 @@ QWidget* withNote(QCheckBox* box, const QString& noteKey) {
     box->setAccessibleDescription(note->text());
     layout->addWidget(note);
     return holder;
-}
-
-QScrollArea* scrolling(QWidget* body) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setMinimumWidth(body->width() + 12);
-    return scroll;
 }
 
 } // namespace
@@ -174,7 +165,8 @@ InitRepositoryDialog::InitRepositoryDialog(Pickers& pickers, Create onCreate, QW
     m_error->hide();
     layout->addWidget(m_error);
     layout->addStretch(1);
-    setContent(scrolling(body));
+    m_scroll = new DialogScroll(body);
+    setContent(m_scroll);
 
     m_cancel = addButton(
         QStringLiteral("cancel"), ButtonStyle::Text,
@@ -193,6 +185,7 @@ InitRepositoryDialog::InitRepositoryDialog(Pickers& pickers, Create onCreate, QW
 void InitRepositoryDialog::showEvent(QShowEvent* event) {
     KeyboardDialog::showEvent(event);
     m_folder->setFocus(Qt::OtherFocusReason);
+    revealError();
 }
 
 void InitRepositoryDialog::done(int result) {
@@ -234,8 +227,19 @@ void InitRepositoryDialog::setBusy(bool busy) {
 void InitRepositoryDialog::setError(const QString& message) {
     m_error->setSourceText(message);
     m_error->setVisible(!message.isEmpty());
-    if (!message.isEmpty())
-        ui::announce(m_error, m_error->text());
+    if (message.isEmpty())
+        return;
+    ui::announce(m_error, m_error->text());
+    revealError();
+}
+
+void InitRepositoryDialog::revealError() {
+    // The message is at the bottom of a body that may scroll: bring it into view once the
+    // layout has placed it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_error->isHidden())
+            m_scroll->ensureWidgetVisible(m_error);
+    });
 }
 
 bool InitRepositoryDialog::validateHolder() {
@@ -378,7 +382,7 @@ StarterFilesPreview::StarterFilesPreview(const StarterFiles& files, QWidget* par
         layout->addWidget(separator);
     }
     layout->addStretch(1);
-    setContent(scrolling(body));
+    setContent(new DialogScroll(body));
     addButton(
         QStringLiteral("close"), ButtonStyle::Text, [this] { accept(); }, true,
         QStringLiteral("init-preview-close"));

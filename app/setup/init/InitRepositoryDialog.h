@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace corvant {
 
+class DialogScroll;
 class LocalizedText;
 class Pickers;
 
@@ -71,6 +72,7 @@ private:
     std::optional<QString> chosenGitignore() const;
     bool validateHolder();
     void setError(const QString& message);
+    void revealError();
     void setBusy(bool busy);
     void render();
 
@@ -89,6 +91,7 @@ private:
     QPushButton* m_preview = nullptr;
     QCheckBox* m_initialCommit = nullptr;
     LocalizedText* m_error = nullptr;
+    DialogScroll* m_scroll = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_create = nullptr;
 };

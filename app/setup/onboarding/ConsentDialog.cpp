@@ -5,13 +5,13 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
+#include "ui/widgets/DialogScroll.h"
 #include "ui/widgets/Ui.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -86,21 +86,20 @@ ConsentDialog::ConsentDialog(OnboardingStore store, QWidget* parent, Loader load
         m_rows << row;
     }
 
-    m_check = new QCheckBox(
+    m_checkRow = new WrappingCheckBox(
         text(u"Я принимаю правила пользования и пользовательское соглашение и ознакомился с "
              u"политикой конфиденциальности.",
              u"Я приймаю правила користування й угоду користувача та ознайомився з політикою "
              u"конфіденційності.",
              u"I accept the usage rules and terms of use, and have read the privacy policy."));
+    m_check = m_checkRow->box();
     m_check->setObjectName(QStringLiteral("consent-checkbox"));
-    // A long label wraps only inside a label of its own; the box keeps its accessible name.
-    m_check->setAccessibleName(m_check->text());
-    m_check->setStyleSheet(QStringLiteral("QCheckBox { padding: 4px; }"));
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         m_checked = on;
         render();
     });
-    layout->addWidget(m_check);
+    layout->addSpacing(style::spacingXs);
+    layout->addWidget(m_checkRow);
 
     auto* failure = new QWidget;
     auto* failureLayout = new QHBoxLayout(failure);
@@ -125,13 +124,7 @@ ConsentDialog::ConsentDialog(OnboardingStore store, QWidget* parent, Loader load
     layout->addWidget(failure);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->setMinimumWidth(body->width() + 12);
-    setContent(scroll);
+    setContent(new DialogScroll(body));
 
     m_exitButton = addButton(
         text(u"Выйти", u"Вийти", u"Exit"), ButtonStyle::Text,
@@ -155,14 +148,16 @@ void ConsentDialog::render() {
     m_progress->setVisible(m_busy);
     for (QPushButton* row : std::as_const(m_rows))
         row->setEnabled(ready);
-    m_check->setEnabled(ready);
+    m_checkRow->setEnabled(ready);
     m_failure->setVisible(m_failed);
     m_retry->setVisible(m_failed && !m_documents);
     m_exitButton->setEnabled(!m_busy);
     m_accept->setEnabled(m_checked && ready);
     // The box is where the user goes next once the documents are in.
-    if (ready && !m_checked && (!focusWidget() || !focusWidget()->isEnabled()))
+    if (ready && !m_focusedOnce) {
+        m_focusedOnce = true;
         m_check->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ConsentDialog::load() {

@@ -14,6 +14,7 @@ class QPushButton;
 namespace corvant {
 
 class LocalizedText;
+class WrappingCheckBox;
 
 // Asks the user to read and accept the legal documents before the program can be used. It ends
 // only through acceptance, through finding an earlier acceptance, or through "Exit"; Escape and
@@ -60,8 +61,10 @@ private:
     bool m_failed = false;
     bool m_exit = false;
     bool m_finished = false;
+    bool m_focusedOnce = false;
     QProgressBar* m_progress = nullptr;
     QList<QPushButton*> m_rows;
+    WrappingCheckBox* m_checkRow = nullptr;
     QCheckBox* m_check = nullptr;
     QWidget* m_failure = nullptr;
     QPushButton* m_retry = nullptr;

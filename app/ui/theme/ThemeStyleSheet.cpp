@@ -100,7 +100,8 @@ QListView::item:hover, QTreeView::item:hover { background: @onSurfaceHover; }
 QListView::item:selected, QTreeView::item:selected { background: @primaryContainer;
   color: @onPrimaryContainer; }
 
-QCheckBox { spacing: 8px; }
+QCheckBox { spacing: 8px; padding: 2px; border-radius: 6px; }
+QCheckBox:focus { background: @primaryPressed; }
 QRadioButton { spacing: 8px; padding: 2px; border-radius: 6px; }
 QRadioButton:focus { background: @primaryPressed; }
 QRadioButton::indicator { width: 12px; height: 12px; border: 2px solid @onSurfaceVariant;
