@@ -4,6 +4,7 @@
 #include "shell/flows/CloneFlows.h"
 #include "shell/flows/CommandFlows.h"
 #include "shell/flows/EditFlows.h"
+#include "shell/flows/InitFlows.h"
 #include "shell/flows/PullFlows.h"
 #include "shell/flows/SequenceFlows.h"
 #include "shell/state/AppController.h"
@@ -61,6 +62,10 @@ QList<Command> buildTable() {
          QStringLiteral("Ctrl / ⌘ + O"), withCommandKey(Qt::Key_O), &C::openFolder,
          [](const AppController& c) { return !c.busy(); },
          [](AppController& c, QWidget* parent) { c.pickRepository(parent); }},
+        {QStringLiteral("createRepository"), QStringLiteral("createRepository"),
+         QStringLiteral("Ctrl / ⌘ + N"), withCommandKey(Qt::Key_N), &C::createRepository,
+         [](const AppController& c) { return !c.busy(); },
+         [](AppController& c, QWidget* parent) { showInitDialog(c, parent); }},
         {QStringLiteral("refresh"), QStringLiteral("refreshRepositoryShortcut"),
          QStringLiteral("Ctrl / ⌘ + R"), withCommandKey(Qt::Key_R), &C::refresh, always,
          [](AppController& c, QWidget*) { c.refresh(); }},
@@ -245,9 +250,7 @@ QList<Command> buildTable() {
          [](AppController& c, QWidget* parent) { showHistoryDialog(c, parent); }},
         {QStringLiteral("graph"), QStringLiteral("openBranchGraph"),
          QStringLiteral("Ctrl + Shift + G"), shifted(Qt::Key_G), &C::graph, idle,
-         [](AppController& c, QWidget* parent) {
-             (new BranchGraphDialog(*c.snapshot(), c.deletedBranches(), parent))->open();
-         }},
+         [](AppController& c, QWidget* parent) { showGraphDialog(c, parent); }},
         {QStringLiteral("errorLog"),
          QStringLiteral("errorLog"),
          QStringLiteral("Ctrl + Shift + E"),
