@@ -107,8 +107,8 @@ namespace corvant {
 
 // Where the time of one GitService::load went, in milliseconds; for benchmarks.
 struct SnapshotTiming {
-    double checkMs = 0;      // rev-parse --is-inside-work-tree
-    double parallelMs = 0;   // the runs started together, wall time
+    double checkMs = 0;    // rev-parse --is-inside-work-tree
+    double parallelMs = 0; // the runs started together, wall time
     // Each of them: branch, status, remote, top-level folder, graph (with the tags and the
     // recent commits).
     double runMs[5] = {};
