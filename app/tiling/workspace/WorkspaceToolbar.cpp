@@ -130,6 +130,10 @@ QToolButton* WorkspaceToolbar::addButton(const QString& name, const QString& obj
 }
 
 void WorkspaceToolbar::refresh(bool busy, int unreadErrors, const TilingShortcuts& shortcuts) {
+    // Labels and icons change only with the keys, the error count and the orientation; a focus
+    // move only enables or disables buttons.
+    const bool relabel = !m_labelled || unreadErrors != m_unread || !(shortcuts == m_shortcuts) ||
+                         m_controller.layout().rows() != m_rows;
     m_busy = busy;
     m_unread = unreadErrors;
     m_shortcuts = shortcuts;
@@ -152,7 +156,8 @@ void WorkspaceToolbar::refresh(bool busy, int unreadErrors, const TilingShortcut
         m_badge->move(errors->width() - m_badge->width(), 0);
         m_badge->raise();
     }
-    retranslate();
+    if (relabel)
+        retranslate();
 }
 
 void WorkspaceToolbar::setColors(const QColor& background, const QColor& foreground) {
@@ -168,6 +173,8 @@ void WorkspaceToolbar::setColors(const QColor& background, const QColor& foregro
 void WorkspaceToolbar::retranslate() {
     const QLocale loc = locale();
     const bool rows = m_controller.layout().rows();
+    m_labelled = true;
+    m_rows = rows;
     const QColor foreground = m_foreground.isValid() ? m_foreground : Theme::colors().onSurface;
     QColor disabled = foreground;
     disabled.setAlpha(110);

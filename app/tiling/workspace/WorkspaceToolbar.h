@@ -45,6 +45,8 @@ private:
     QColor m_foreground;
     bool m_busy = false;
     int m_unread = 0;
+    bool m_rows = false;
+    bool m_labelled = false;
     TilingShortcuts m_shortcuts;
 };
 
