@@ -62,10 +62,6 @@ QList<Command> buildTable() {
          QStringLiteral("Ctrl / ⌘ + O"), withCommandKey(Qt::Key_O), &C::openFolder,
          [](const AppController& c) { return !c.busy(); },
          [](AppController& c, QWidget* parent) { c.pickRepository(parent); }},
-        {QStringLiteral("createRepository"), QStringLiteral("createRepository"),
-         QStringLiteral("Ctrl / ⌘ + N"), withCommandKey(Qt::Key_N), &C::createRepository,
-         [](const AppController& c) { return !c.busy(); },
-         [](AppController& c, QWidget* parent) { showInitDialog(c, parent); }},
         {QStringLiteral("refresh"), QStringLiteral("refreshRepositoryShortcut"),
          QStringLiteral("Ctrl / ⌘ + R"), withCommandKey(Qt::Key_R), &C::refresh, always,
          [](AppController& c, QWidget*) { c.refresh(); }},
@@ -94,6 +90,12 @@ QList<Command> buildTable() {
          &C::help,
          always,
          {}},
+
+        // A new repository in a folder here, Ctrl+N as "new" everywhere.
+        {QStringLiteral("createRepository"), QStringLiteral("createRepository"),
+         QStringLiteral("Ctrl / ⌘ + N"), withCommandKey(Qt::Key_N), &C::createRepository,
+         [](const AppController& c) { return !c.busy(); },
+         [](AppController& c, QWidget* parent) { showInitDialog(c, parent); }},
 
         // Getting a repository from a server. F4 as the address bar of file managers and
         // browsers, F3 as "find".
