@@ -256,6 +256,21 @@ private slots:
         QCOMPARE(s.c().dockZone(2), QStringLiteral("center"));
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, over);
         QCOMPARE(slotsOf(s.c().layout()), QStringLiteral("changes,-,history,-"));
+
+        // Escape during a drag cancels it: the release then drops nothing.
+        handle = s.canvas().frame("history")->dragHandle();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+        const QPoint again = handle->mapFromGlobal(
+            s.canvas().mapToGlobal(s.canvas().frame("changes")->geometry().center()));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(again), QPointF(handle->mapToGlobal(again)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &drag);
+        QVERIFY(!s.c().dockZones().isEmpty());
+        QTest::keyClick(QWidget::keyboardGrabber(), Qt::Key_Escape);
+        QVERIFY(s.c().dockZones().isEmpty());
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, again);
+        QCOMPARE(slotsOf(s.c().layout()), QStringLiteral("changes,-,history,-"));
+        QVERIFY(!QWidget::keyboardGrabber());
     }
 
     void toolbarFollowsTheChainAndTheBusyFlag() {

@@ -60,6 +60,8 @@ public:
             return;
         m_dragging = false;
         m_pressed = false;
+        releaseKeyboard();
+        setCursor(Qt::OpenHandCursor);
         if (m_frame->onDragEnd)
             m_frame->onDragEnd(m_frame, QCursor::pos(), true);
     }
@@ -83,14 +85,25 @@ protected:
         const QPoint global = event->globalPosition().toPoint();
         if (!m_dragging && (global - m_start).manhattanLength() < QApplication::startDragDistance())
             return;
-        if (!m_dragging)
+        if (!m_dragging) {
             setCursor(Qt::ClosedHandCursor);
+            // Escape cancels the drag, wherever the focus was.
+            grabKeyboard();
+        }
         m_dragging = true;
         if (m_frame->onDragMove)
             m_frame->onDragMove(m_frame, global);
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_dragging && event->key() == Qt::Key_Escape)
+            cancel();
+        else
+            QLabel::keyPressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const bool dragged = m_dragging;
+        if (dragged)
+            releaseKeyboard();
         m_pressed = false;
         m_dragging = false;
         setCursor(Qt::OpenHandCursor);
@@ -398,9 +411,6 @@ void WindowFrame::focusOutEvent(QFocusEvent* event) {
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
         m_controller.activate(m_slot);
-    if (event->type() == QEvent::KeyPress && watched == m_handle &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        m_handle->cancel();
     return QWidget::eventFilter(watched, event);
 }
 
