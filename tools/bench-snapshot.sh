@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares the wall time of GitService::load with the time of its git processes alone, run
-# from this shell with the same arguments and environment: the check run, the seven runs
+# from this shell with the same arguments and environment: the check run, the five runs
 # started together (so the slowest counts), then the three sequential runs. The two are
 # measured alternately, so both see the same machine load.
 #
@@ -28,12 +28,19 @@ shell_once() {
     "${G[@]}" "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1
     "${G[@]}" "$repo" branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)' >/dev/null 2>&1 &
     "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
-    "${G[@]}" "$repo" log --all --topo-order -n 5 --date=iso-strict '--format=%H%x00%s%x00%an%x00%aI' >/dev/null 2>&1 &
     "${G[@]}" "$repo" remote -v >/dev/null 2>&1 &
-    "${G[@]}" "$repo" tag --list --sort=-version:refname '--format=%(refname:short)%00%(objectname:short)%00%(contents:subject)' >/dev/null 2>&1 &
     "${G[@]}" "$repo" rev-parse --show-toplevel >/dev/null 2>&1 &
-    "${G[@]}" "$repo" log --all --reflog --topo-order --decorate --color=never --date=short \
-        '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' --ignore-missing -n 60 >/dev/null 2>&1 &
+    # The graph walk, which also gives the recent commits: first the stash and the tags (its
+    # starting points, on standard input), then the walk itself.
+    (
+        "${G[@]}" "$repo" stash list '--format=%H %P' >/dev/null 2>&1
+        "${G[@]}" "$repo" show-ref --tags -d 2>/dev/null |
+            awk '{sub(/\^\{\}$/, "", $2); t[$2] = $1} END {for (n in t) print t[n]}' | sort -u |
+            "${G[@]}" "$repo" log --exclude=refs/stash '--exclude=refs/tags/*' --all --reflog \
+                --topo-order --decorate --decorate-refs-exclude=refs/tags --color=never \
+                --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' \
+                --ignore-missing -n 60 --stdin >/dev/null 2>&1
+    ) &
     wait
     "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 || :
     "${G[@]}" "$repo" rev-parse --verify MERGE_HEAD >/dev/null 2>&1 || :
