@@ -92,6 +92,10 @@ bool takeFlag(QStringList& args, const QString& name) {
 int main(int argc, char** argv) {
     using namespace corvant;
     using namespace corvant::probe;
+    // One write for the whole output: a reader that stops at the first line it wants (grep -q)
+    // then never makes a later write fail with a broken pipe.
+    static char outputBuffer[1 << 16]; // glibc ignores the size without a buffer of our own
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     // The command decides the kind of application: most need no display.
     QStringList raw;
     for (int i = 1; i < argc; ++i)
