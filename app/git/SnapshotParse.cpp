@@ -424,12 +424,13 @@ int versionCompare(QByteArrayView a, QByteArrayView b) {
 }
 
 QList<TagRef> tagRefs(QByteArrayView output) {
+    // Views into the output; a tag's peeled line follows its own.
     struct Entry {
-        QByteArray name;
-        QByteArray target;
+        QByteArrayView name;
+        QByteArrayView target;
     };
     std::vector<Entry> entries;
-    QHash<QByteArray, std::size_t> byName;
+    entries.reserve(static_cast<std::size_t>(output.count('\n')));
     constexpr QByteArrayView prefix = "refs/tags/";
     constexpr QByteArrayView peeled = "^{}";
     forEachBytePiece(output, '\n', [&](QByteArrayView line) {
@@ -438,20 +439,14 @@ QList<TagRef> tagRefs(QByteArrayView output) {
             return;
         const QByteArrayView hash = line.first(space);
         QByteArrayView name = line.sliced(space + 1 + prefix.size());
-        const bool isPeeled = name.endsWith(peeled);
-        if (isPeeled)
+        if (name.endsWith(peeled)) {
             name.chop(peeled.size());
-        if (name.isEmpty())
-            return;
-        const auto found = byName.constFind(name.toByteArray());
-        if (found != byName.cend()) {
-            // The peeled line follows its tag's and names what the tag finally marks.
-            if (isPeeled)
-                entries[*found].target = hash.toByteArray();
+            if (!entries.empty() && entries.back().name == name)
+                entries.back().target = hash;
             return;
         }
-        byName.insert(name.toByteArray(), entries.size());
-        entries.push_back({name.toByteArray(), hash.toByteArray()});
+        if (!name.isEmpty())
+            entries.push_back({name, hash});
     });
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
         return versionCompare(x.name, y.name) > 0;
@@ -473,7 +468,8 @@ QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength) {
 
 QByteArray tagTargets(const QList<TagRef>& tags) {
     QByteArray lines;
-    QSet<QString> seen;
+    QSet<QStringView> seen;
+    seen.reserve(tags.size());
     for (const TagRef& tag : tags) {
         if (seen.contains(tag.target))
             continue;

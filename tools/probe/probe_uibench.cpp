@@ -53,7 +53,12 @@ public:
                 [this] { m_longest = std::max(m_longest, msSince(m_busy)); });
     }
     double longest() const { return m_longest; }
-    void reset() { m_longest = 0; }
+    // Forgets what came before, also the time since the last wake-up (a loop of the bench's
+    // own may have run since).
+    void reset() {
+        m_longest = 0;
+        m_busy.restart();
+    }
 
 private:
     QElapsedTimer m_busy;
