@@ -139,14 +139,18 @@ private slots:
         QVERIFY(dialog.isVisible());
         // The address alone: only the folder is missing.
         dialog.urlField()->setText(QStringLiteral(" https://example.com/team/app.git/ "));
+        dialog.urlField()->setFocus();
         QTest::keyClick(dialog.urlField(), Qt::Key_Return);
         QCOMPARE(dialog.urlError(), QString());
         QCOMPARE(dialog.folderError(), QStringLiteral("chooseAFolderToCloneTheProjectInto"));
         QVERIFY(!dialog.request());
+        // The focus goes to the folder button, and the Enter that submitted does not press it.
+        auto* choose = dialog.findChild<QToolButton*>(QStringLiteral("clone-choose-folder"));
+        QTRY_COMPARE(QApplication::focusWidget(), choose);
+        QCOMPARE(pickers.calls, 0);
 
         // A failing picker says why in the folder field; a chosen folder replaces the error; a
         // cancelled picker keeps what was chosen before.
-        auto* choose = dialog.findChild<QToolButton*>(QStringLiteral("clone-choose-folder"));
         QVERIFY(!choose->accessibleName().isEmpty());
         pickers.next = {std::nullopt, QStringLiteral("no portal")};
         choose->click();

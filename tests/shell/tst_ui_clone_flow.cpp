@@ -197,6 +197,34 @@ private slots:
         m_login.clear();
     }
 
+    // The clone dialog finds its own address: the project search opened from it fills the
+    // field and leaves it open; cancelling then changes nothing.
+    void theCloneDialogFindsItsAddress() {
+        Screens screens;
+        auto* tile = test::shown<QToolButton>(screens.window, QStringLiteral("nav:clone"));
+        QVERIFY(tile && tile->isEnabled());
+        tile->click();
+        auto* clone = waitForDialog<CloneDialog>(QStringLiteral("clone-dialog"));
+        QVERIFY(clone);
+        auto* find = test::shown<QPushButton>(*clone, QStringLiteral("clone-search-projects"));
+        QVERIFY(find);
+        find->click();
+        auto* search = waitForDialog<ProjectSearchDialog>(QStringLiteral("project-search-dialog"));
+        QVERIFY(search);
+        search->queryField()->setText(QStringLiteral("engine"));
+        QSignalSpy finished(search, &ProjectSearchDialog::searchFinished);
+        search->search();
+        QVERIFY(finished.wait(20000) || !finished.isEmpty());
+        QVERIFY(search->choose(0));
+        QCOMPARE(clone->urlField()->text(), m_server->baseUrl() + QStringLiteral("/engine.git"));
+        QVERIFY(clone->isVisible());
+        const QString status = screens.controller.statusMessage();
+        clone->reject();
+        QVERIFY(!screens.controller.busy());
+        QCOMPARE(screens.controller.statusMessage(), status);
+        QVERIFY(!screens.controller.snapshot());
+    }
+
     // A slow server: the welcome screen shows the running clone's Cancel, which stops it and
     // leaves nothing behind.
     void aRunningCloneCanBeCancelled() {

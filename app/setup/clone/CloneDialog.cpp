@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,8 +36,6 @@ CloneDialog::CloneDialog(Pickers& pickers, const QString& initialUrl, QWidget* p
 
     auto* urlLabel = ui::label(QStringLiteral("URL Git"), "strong");
     layout->addWidget(urlLabel);
-    auto* urlRow = new QHBoxLayout;
-    urlRow->setSpacing(style::spacingS);
     m_url = new QLineEdit(initialUrl);
     m_url->setObjectName(QStringLiteral("clone-url"));
     m_url->setPlaceholderText(QStringLiteral("git@example.com:team/project.git"));
@@ -47,26 +46,25 @@ CloneDialog::CloneDialog(Pickers& pickers, const QString& initialUrl, QWidget* p
         setUrlError({});
         renderTarget();
     });
-    urlRow->addWidget(m_url, 1);
-    m_search = new QPushButton(icons::icon(u"search", 18, colors.primary),
-                               localize(QStringLiteral("projectSearch"), loc));
-    m_search->setObjectName(QStringLiteral("clone-search-projects"));
-    m_search->setProperty("buttonStyle", QStringLiteral("outlined"));
-    m_search->setAutoDefault(false);
-    m_search->setToolTip(localize(QStringLiteral("searchPublicProjects"), loc));
-    m_search->hide();
-    connect(m_search, &QPushButton::clicked, this, [this] {
-        if (m_openSearch)
-            m_openSearch();
-    });
-    urlRow->addWidget(m_search);
-    layout->addLayout(urlRow);
+    layout->addWidget(m_url);
     m_urlError = new LocalizedText;
     m_urlError->setObjectName(QStringLiteral("clone-url-error"));
     ui::setRole(m_urlError, "error");
     m_urlError->setWordWrap(true);
     m_urlError->hide();
     layout->addWidget(m_urlError);
+    // Without an address at hand: find a public project, whose address then fills the field.
+    m_search = new QPushButton(icons::icon(u"search", 18, colors.primary),
+                               localize(QStringLiteral("searchPublicProjects"), loc));
+    m_search->setObjectName(QStringLiteral("clone-search-projects"));
+    m_search->setAutoDefault(false);
+    m_search->setCursor(Qt::PointingHandCursor);
+    m_search->hide();
+    connect(m_search, &QPushButton::clicked, this, [this] {
+        if (m_openSearch)
+            m_openSearch();
+    });
+    layout->addWidget(m_search, 0, Qt::AlignLeft);
 
     layout->addSpacing(style::spacingM);
     auto* folderLabel = new LocalizedText(QStringLiteral("parentFolder"));
@@ -140,7 +138,7 @@ void CloneDialog::setUrl(const QString& url) {
     m_url->setText(url);
     setUrlError({});
     renderTarget();
-    m_url->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, m_url, [this] { m_url->setFocus(Qt::OtherFocusReason); });
 }
 
 QString CloneDialog::urlError() const {
@@ -187,12 +185,11 @@ void CloneDialog::submit() {
     setUrlError(url.isEmpty() ? QStringLiteral("enterTheRepositoryHTTPSOrSSHURL") : QString());
     setFolderError(folder.isEmpty() ? QStringLiteral("chooseAFolderToCloneTheProjectInto")
                                     : QString());
-    if (url.isEmpty()) {
-        m_url->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (folder.isEmpty()) {
-        m_chooseFolder->setFocus(Qt::OtherFocusReason);
+    // The focus moves once the key that submitted is handled: moved at once, the Enter that a
+    // field passes on would reach, and press, the control focused here.
+    if (url.isEmpty() || folder.isEmpty()) {
+        QWidget* next = url.isEmpty() ? static_cast<QWidget*>(m_url) : m_chooseFolder;
+        QTimer::singleShot(0, next, [next] { next->setFocus(Qt::OtherFocusReason); });
         return;
     }
     m_request = CloneRequest{url, folder};
