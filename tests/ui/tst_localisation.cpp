@@ -376,6 +376,8 @@ const QStringList expectedKeys = {
     u"restoringDiscarded"_s,
     u"chooseLinesFirst"_s,
     u"enterClonesTheSelectedProject"_s,
+    u"copyCommand"_s,
+    u"loading"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -447,7 +449,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 338);
+        QCOMPARE(reverse.size(), 340);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

@@ -120,7 +120,7 @@ GitIdentityDialog::GitIdentityDialog(std::shared_ptr<GitService> git, QWidget* p
     m_progress->setObjectName(QStringLiteral("git-identity-progress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(text(u"Загрузка", u"Завантаження", u"Loading"));
+    m_progress->setAccessibleName(localize(QStringLiteral("loading"), locale()));
     layout->addWidget(m_progress);
 
     auto* appPage = new QWidget;

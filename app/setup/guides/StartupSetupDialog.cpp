@@ -41,8 +41,7 @@ StartupSetupDialog::StartupSetupDialog(std::optional<GitSshCheck> sshCheck, QWid
     setObjectName(sshCheck ? QStringLiteral("ssh-guide") : QStringLiteral("git-install-guide"));
     setIcon(icons::pixmap(sshCheck ? u"vpn_key" : u"download", 28, Theme::colors().error,
                           devicePixelRatioF()));
-    const QString copyLabel = setupText(loc, QStringLiteral("Копировать"),
-                                        QStringLiteral("Копіювати"), QStringLiteral("Copy"));
+    const QString copyLabel = localize(QStringLiteral("copyCommand"), loc);
 
     auto* body = new QWidget;
     body->setFixedWidth(540);

@@ -69,7 +69,7 @@ ConsentDialog::ConsentDialog(OnboardingStore store, QWidget* parent, Loader load
     m_progress->setObjectName(QStringLiteral("consent-progress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(text(u"Загрузка", u"Завантаження", u"Loading"));
+    m_progress->setAccessibleName(localize(QStringLiteral("loading"), locale()));
     layout->addWidget(m_progress);
 
     const ThemeColors& colors = Theme::colors();

@@ -371,6 +371,8 @@ constexpr Entry table[] = {
     {u"restoringDiscarded", u"Restoring discarded changes…"},
     {u"chooseLinesFirst", u"Select lines, or put the cursor in a hunk, in a section this command applies to."},
     {u"enterClonesTheSelectedProject", u"Enter clones the selected project."},
+    {u"copyCommand", u"Copy command"},
+    {u"loading", u"Loading…"},
 };
 // clang-format on
 

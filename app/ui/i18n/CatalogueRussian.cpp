@@ -372,6 +372,8 @@ constexpr Entry table[] = {
     {u"restoringDiscarded", u"Восстанавливаю отменённые изменения…"},
     {u"chooseLinesFirst", u"Выберите строки или поставьте курсор в блок изменений раздела, к которому относится команда."},
     {u"enterClonesTheSelectedProject", u"Enter — клонировать выбранный проект."},
+    {u"copyCommand", u"Копировать команду"},
+    {u"loading", u"Загрузка…"},
 };
 // clang-format on
 

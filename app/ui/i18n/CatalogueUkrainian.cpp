@@ -371,6 +371,8 @@ constexpr Entry table[] = {
     {u"restoringDiscarded", u"Відновлюю відкинуті зміни…"},
     {u"chooseLinesFirst", u"Виберіть рядки або поставте курсор у блок змін розділу, до якого належить команда."},
     {u"enterClonesTheSelectedProject", u"Enter — клонувати вибраний проєкт."},
+    {u"copyCommand", u"Копіювати команду"},
+    {u"loading", u"Завантаження…"},
 };
 // clang-format on
 
