@@ -135,19 +135,20 @@ private slots:
 
     void aFolderThatCannotBeWrittenKeepsTheOldRecord() {
         QTemporaryDir folder;
+        // A file where the folder should be.
+        QVERIFY(writeFile(folder.filePath("plain"), "x"));
+        QVERIFY(!OnboardingStore(folder.filePath("plain/settings")).accept(revision).isEmpty());
+
         OnboardingStore store(folder.path());
         QCOMPARE(store.accept(QStringLiteral("old")), QString());
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         const QString error = store.accept(revision);
         QVERIFY(QFile::setPermissions(folder.path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        if (::geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         QVERIFY(!error.isEmpty());
         QVERIFY(store.isAccepted(QStringLiteral("old")));
-        // A file where the folder should be.
-        QVERIFY(writeFile(folder.filePath("plain"), "x"));
-        QVERIFY(!OnboardingStore(folder.filePath("plain/settings")).accept(revision).isEmpty());
     }
 
     void theFolderFollowsTheSettingsFolder() {
