@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -190,6 +191,17 @@ private slots:
                  QFileInfo(target).canonicalFilePath());
         QCOMPARE(controller->recentRepositories().value(0), controller->snapshot()->path);
         QVERIFY(QFileInfo::exists(QDir(target).filePath(QStringLiteral("README.md"))));
+        // The settings remember it as the last repository.
+        const QString settings = QDir(qEnvironmentVariable("CORVANT_SETTINGS_DIR"))
+                                     .filePath(QStringLiteral("settings.json"));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile file(settings);
+                return file.open(QIODevice::ReadOnly) &&
+                       QJsonDocument::fromJson(file.readAll())["lastPath"].toString() ==
+                           controller->snapshot()->path;
+            },
+            10000));
         // Nothing of the login stays in the clone's configuration.
         QFile config(QDir(target).filePath(QStringLiteral(".git/config")));
         QVERIFY(config.open(QIODevice::ReadOnly));
@@ -223,6 +235,24 @@ private slots:
         QVERIFY(!screens.controller.busy());
         QCOMPARE(screens.controller.statusMessage(), status);
         QVERIFY(!screens.controller.snapshot());
+    }
+
+    // A folder that already holds the target: git's message, as an error, and nothing opens.
+    void aCloneIntoAnOccupiedFolderFails() {
+        QTemporaryDir parent;
+        QDir(parent.path()).mkpath(QStringLiteral("engine/keep"));
+        Screens screens;
+        QVERIFY(screens.controller.cloneRepository(
+            m_server->baseUrl() + QStringLiteral("/engine.git"), parent.path()));
+        QVERIFY(test::waitIdle(screens.controller));
+        QVERIFY(screens.controller.statusIsError());
+        QVERIFY2(screens.controller.statusMessage().contains(u"already exists"),
+                 qPrintable(screens.controller.statusMessage()));
+        QVERIFY(!screens.controller.snapshot());
+        QVERIFY(QFileInfo::exists(QDir(parent.path()).filePath(QStringLiteral("engine/keep"))));
+        // The welcome screen shows it.
+        auto* status = test::shown<QLabel>(screens.window, QStringLiteral("welcome-status"));
+        QVERIFY(status && status->text().contains(u"already exists"));
     }
 
     // A slow server: the welcome screen shows the running clone's Cancel, which stops it and
