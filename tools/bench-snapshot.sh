@@ -30,16 +30,15 @@ shell_once() {
     "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
     "${G[@]}" "$repo" remote -v >/dev/null 2>&1 &
     "${G[@]}" "$repo" rev-parse --show-toplevel >/dev/null 2>&1 &
-    # The graph walk, which also gives the recent commits: first the stash and the tags (its
-    # starting points, on standard input), then the walk itself.
+    # The graph walk, which also gives the recent commits, and what it needs: the stash's own
+    # commits to leave out, the tags to decorate its rows with.
     (
         "${G[@]}" "$repo" stash list '--format=%H %P' >/dev/null 2>&1
-        "${G[@]}" "$repo" show-ref --tags -d 2>/dev/null |
-            awk '{sub(/\^\{\}$/, "", $2); t[$2] = $1} END {for (n in t) print t[n]}' | sort -u |
-            "${G[@]}" "$repo" log --exclude=refs/stash '--exclude=refs/tags/*' --all --reflog \
-                --topo-order --decorate --decorate-refs-exclude=refs/tags --color=never \
-                --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' \
-                --ignore-missing -n 60 --stdin >/dev/null 2>&1
+        "${G[@]}" "$repo" show-ref --tags -d >/dev/null 2>&1
+        "${G[@]}" "$repo" log --exclude=refs/stash '--exclude=refs/tags/*' --all --reflog \
+            --topo-order --decorate --decorate-refs-exclude=refs/tags --color=never \
+            --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' \
+            --ignore-missing -n 60 >/dev/null 2>&1
     ) &
     wait
     "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 || :

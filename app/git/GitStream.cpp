@@ -34,7 +34,6 @@ struct GitStream::Worker {
     std::chrono::milliseconds limit{};
     QString timeoutText;
     char separator = '\n';
-    QByteArray input;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -126,7 +125,7 @@ void GitStream::Worker::run() {
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     platform::prepareChildProcess(process);
-    process.start(QIODevice::ReadWrite);
+    process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         std::lock_guard lock(mutex);
         startError = process.errorString();
@@ -135,10 +134,6 @@ void GitStream::Worker::run() {
         return;
     }
     const platform::ChildProcessScope scope(process);
-    // Written while the output is read; the channel closes once all of it is out.
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
     {
         std::lock_guard lock(mutex);
         started = true;
@@ -176,7 +171,7 @@ void GitStream::Worker::run() {
 }
 
 GitStream::GitStream(const GitService& service, const QString& repository, const QStringList& args,
-                     const QByteArray& input, char separator)
+                     char separator)
     : m_worker(std::make_unique<Worker>()) {
     Worker& worker = *m_worker;
     worker.folder = QDir(repository).absolutePath();
@@ -197,7 +192,6 @@ GitStream::GitStream(const GitService& service, const QString& repository, const
     worker.limit = service.timeout;
     worker.timeoutText = GitService::timeoutMessage(service.timeout);
     worker.separator = separator;
-    worker.input = input;
     worker.thread = std::thread([&worker] { worker.run(); });
     std::unique_lock lock(worker.mutex);
     worker.changed.wait(lock, [&worker] { return worker.started; });

@@ -17,10 +17,9 @@ class GitService;
 // stream ends the process. Use from one thread at a time.
 class GitStream {
 public:
-    // Starts `git <args>` in `repository` with `input` on its standard input; throws GitError
-    // when git cannot be started.
+    // Starts `git <args>` in `repository`; throws GitError when git cannot be started.
     GitStream(const GitService& service, const QString& repository, const QStringList& args,
-              const QByteArray& input = {}, char separator = '\n');
+              char separator = '\n');
     ~GitStream();
     GitStream(const GitStream&) = delete;
     GitStream& operator=(const GitStream&) = delete;

@@ -31,7 +31,6 @@ QStringList GraphWalk::arguments(const QStringList& extraRevisions, std::optiona
         QStringLiteral("--ignore-missing")};
     if (rows)
         args << QStringLiteral("-n") << QString::number(*rows);
-    args << QStringLiteral("--stdin");
     for (const QString& revision : extraRevisions) {
         if (parse::isFullHash(revision))
             args << revision;
@@ -108,8 +107,8 @@ QList<GitGraphRow> GraphWalk::page(qint64 offset, qint64 count) {
                 m_hidden = stashCommits(*m_service, m_path, read);
                 m_tags = readTags(*m_service, m_path, read);
             }
-            m_stream = std::make_unique<GitStream>(
-                *m_service, m_path, arguments(m_extra, std::nullopt), parse::tagTargets(m_tags));
+            m_stream =
+                std::make_unique<GitStream>(*m_service, m_path, arguments(m_extra, std::nullopt));
             m_position = 0;
             while (m_position < offset) {
                 if (next(std::min(kMaxPage, offset - m_position)).isEmpty())

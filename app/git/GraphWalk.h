@@ -18,11 +18,12 @@ class GitService;
 class GitStream;
 struct GitRunOptions;
 
-// The walk of the commit graph: every reference, the reflog and the extra revisions (full
-// lower-case hashes; others are dropped), children before parents, without the stash's own
-// commits unless they were asked for. The snapshot reads its first rows; GraphWalk reads it page
-// by page from one running git, so the graph can go deeper as the user scrolls and a page costs
-// the same at any depth. Safe to call from any thread, one page at a time.
+// The walk of the commit graph: every reference but the tags, the reflog and the extra revisions
+// (full lower-case hashes; others are dropped), children before parents, without the stash's own
+// commits unless they were asked for; rows carry their tags in the decoration. The snapshot reads
+// its first rows; GraphWalk reads it page by page from one running git, so the graph can go deeper
+// as the user scrolls and a page costs the same at any depth. Safe to call from any thread, one
+// page at a time.
 class GraphWalk {
 public:
     GraphWalk(std::shared_ptr<const GitService> service, QString path,
@@ -35,9 +36,10 @@ public:
     QList<GitGraphRow> page(qint64 offset, qint64 count);
 
     // `git log` arguments of the walk, at most `rows` rows when given. The tags are not among
-    // its references: they start it from standard input (tagTargets of readTags), as the commits
-    // they mark, and their names are added to the rows' decorations (decorateTags). Read that
-    // way, fifty thousand tags cost the walk no more than a few.
+    // its starting points: a tag deep in the history makes git's topological walk go down to it
+    // before the first row (250 ms with a thousand tags over 80 000 commits, where the walk
+    // itself takes 11 ms). Their names are added to the rows' decorations instead
+    // (decorateTags with readTags).
     static QStringList arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows);
     // Every tag with what it marks, newest version first.
     static QList<parse::TagRef> readTags(const GitService& service, const QString& path,

@@ -42,7 +42,7 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
 }
 
 // The runs started together, in this order. One history walk (the graph's) also gives the
-// recent commits; the tags are read with it, as its starting points.
+// recent commits; the tags are read with it, to decorate its rows.
 enum Run : std::size_t { Branches, Status, Remotes, TopLevel, Graph, RunCount };
 
 // Reads the runs' output: branches, status, remotes, tags, top-level folder and the graph rows
@@ -151,11 +151,9 @@ RepositorySnapshot GitService::load(const QString& requested,
             if (i == Graph) {
                 hidden = GraphWalk::stashCommits(*this, path, run);
                 tags = GraphWalk::readTags(*this, path, run);
-                GitRunOptions walk = run;
-                walk.input = parse::tagTargets(tags);
                 result =
                     git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + hidden.size()),
-                        walk);
+                        run);
             } else {
                 result = git(path, runs.at(static_cast<qsizetype>(i)), run);
             }

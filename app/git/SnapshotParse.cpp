@@ -466,20 +466,6 @@ QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength) {
     return result;
 }
 
-QByteArray tagTargets(const QList<TagRef>& tags) {
-    QByteArray lines;
-    QSet<QStringView> seen;
-    seen.reserve(tags.size());
-    for (const TagRef& tag : tags) {
-        if (seen.contains(tag.target))
-            continue;
-        seen.insert(tag.target);
-        lines += tag.target.toLatin1();
-        lines += '\n';
-    }
-    return lines;
-}
-
 void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags) {
     if (tags.isEmpty() || rows.isEmpty())
         return;

@@ -87,9 +87,6 @@ QList<TagRef> tagRefs(QByteArrayView output);
 int versionCompare(QByteArrayView a, QByteArrayView b);
 // The snapshot's tag records: name and the marked object's hash cut to `hashLength`.
 QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength);
-// The distinct marked objects, one hash a line: the tags' starting points for a walk read from
-// standard input.
-QByteArray tagTargets(const QList<TagRef>& tags);
 // Adds "tag: <name>" for every tag of a row to its decoration, as `--decorate` would.
 void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags);
 // `git rev-parse --show-toplevel` output; `requested` is used when git printed nothing.

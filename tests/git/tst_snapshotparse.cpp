@@ -399,7 +399,6 @@ private slots:
         QCOMPARE(tags, (QList<parse::TagRef>{
                            {u"v1.10"_s, kHash1}, {u"v1.9"_s, kHash1}, {u"release/v2"_s, kHash2}}));
         QCOMPARE(parse::tagRecords(tags, 7).first(), (GitTag{u"v1.10"_s, kHash1.left(7)}));
-        QCOMPARE(parse::tagTargets(tags), (kHash1 + u'\n' + kHash2 + u'\n').toLatin1());
         QVERIFY(parse::tagRefs({}).isEmpty());
     }
 
