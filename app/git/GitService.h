@@ -31,6 +31,8 @@ class QProcess;
 
 namespace corvant {
 
+struct SnapshotTiming;
+
 // Options of one git run. `literalPathspecs` applies to runs inside a repository only.
 struct GitRunOptions {
     std::optional<qint64> maxOutputBytes; // cap on kept stdout bytes; the rest is read and dropped

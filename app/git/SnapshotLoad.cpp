@@ -5,6 +5,7 @@
 #include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
 #include "git/SnapshotParse.h"
+#include "git/SnapshotTiming.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -42,16 +43,16 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
 }
 
 // The runs started together, in this order. One history walk (the graph's) also gives the
-// recent commits; the tags are read with it, to decorate its rows.
-enum Run : std::size_t { Branches, Status, Remotes, TopLevel, Graph, RunCount };
+// recent commits; the tags decorate its rows.
+enum Run : std::size_t { Branches, Status, Remotes, Tags, TopLevel, Graph, RunCount };
 
 // Reads the runs' output: branches, status, remotes, tags, top-level folder and the graph rows
 // (with the stash's commits, `hidden`, dropped unless they were asked for), and the recent
 // commits from the same rows.
 RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path,
-                             const QSet<QString>& hidden, const QStringList& requested,
-                             const QList<parse::TagRef>& tags) {
+                             const QSet<QString>& hidden, const QStringList& requested) {
     RepositorySnapshot snapshot;
+    const QList<parse::TagRef> tags = parse::tagRefs(results[Tags].bytes.value_or(QByteArray()));
     snapshot.branches = parse::branches(results[Branches].bytes.value_or(QByteArray()));
     parse::StatusSummary status = parse::status(results[Status].bytes.value_or(QByteArray()));
     QList<GitGraphRow> walked = parse::graphRows(results[Graph].stdOut);
@@ -124,6 +125,8 @@ RepositorySnapshot GitService::load(const QString& requested,
         {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--branch"),
          QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
         {QStringLiteral("remote"), QStringLiteral("-v")},
+        // Peeled values from packed-refs, no tag object read; sorted here (parse::tagRefs).
+        {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")},
         {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
         GraphWalk::arguments(extraGraphRevisions, kGraphRows),
     };
@@ -135,22 +138,20 @@ RepositorySnapshot GitService::load(const QString& requested,
     bytes.rawOutput = true;
     GitRunOptions shown = read;
     shown.tolerantOutput = true;
-    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &read, &shown};
+    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown,
+                                                             &bytes, &read,  &shown};
     // The graph asks for as many more rows as it may drop.
     QSet<QString> hidden;
-    QList<parse::TagRef> tags;
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &tags,
-                           &extraGraphRevisions, i] {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
             const GitRunOptions& run = *options[i];
             if (i == Graph) {
                 hidden = GraphWalk::stashCommits(*this, path, run);
-                tags = GraphWalk::readTags(*this, path, run);
                 result =
                     git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + hidden.size()),
                         run);
@@ -174,7 +175,7 @@ RepositorySnapshot GitService::load(const QString& requested,
         QElapsedTimer own;
         own.start();
         RepositorySnapshot parsed =
-            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions), tags);
+            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions));
         spent.parseMs = millisecondsOf(own);
         return parsed;
     });

@@ -2,6 +2,7 @@
 #include "SnapshotJson.h"
 
 #include "git/GitService.h"
+#include "git/SnapshotTiming.h"
 
 namespace corvant::probe {
 
@@ -28,7 +29,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
 
     RepositorySnapshot snapshot;
     QList<double> total, check, parallel, parse, sequential;
-    QList<double> runs[5];
+    QList<double> runs[6];
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
         snapshot = service.load(args.first(), extra, &spent);
@@ -37,7 +38,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
         parallel << spent.parallelMs;
         parse << spent.parseMs;
         sequential << spent.sequentialMs;
-        for (int r = 0; r < 5; ++r)
+        for (int r = 0; r < 6; ++r)
             runs[r] << spent.runMs[r];
     }
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
@@ -61,7 +62,7 @@ const bool registered = registerCommand(
     {QStringLiteral("snapshot"),
      QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet]"),
      QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
-                    "the wall time of load (median, min, max) split into the check run, the five "
+                    "the wall time of load (median, min, max) split into the check run, the six "
                     "parallel runs, parsing and the three sequential runs; --quiet drops the "
                     "snapshot itself"),
      snapshotCommand});
