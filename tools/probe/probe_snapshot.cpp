@@ -43,9 +43,10 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     }
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
     if (timing || repeat > 1) {
-        static const char* const names[5] = {"branch", "status", "remote", "toplevel", "graphLog"};
+        static const char* const names[6] = {"branch", "status",   "remote",
+                                             "tag",    "toplevel", "graphLog"};
         QJsonObject each;
-        for (int r = 0; r < 5; ++r)
+        for (int r = 0; r < 6; ++r)
             each.insert(QLatin1String(names[r]), timingSummary(runs[r]));
         output.insert(QStringLiteral("timing"),
                       QJsonObject{{QStringLiteral("load"), timingSummary(total)},
