@@ -203,6 +203,14 @@ void AppController::initializeApp(const QString& startFolder) {
     restoreSettings();
     if (!startFolder.isEmpty())
         m_pathText = startFolder;
+    // The snapshot needs nothing the checks below give: it loads while they run.
+    if (const QString first = m_pathText.trimmed(); !first.isEmpty()) {
+        const std::shared_ptr<GitService> git = m_git;
+        const QStringList extra = graphRevisionsForPath(first);
+        m_preloadPath = first;
+        m_preload = QtConcurrent::run(backgroundPool(),
+                                      [git, first, extra] { return git->load(first, extra); });
+    }
     const OnboardingStore store;
     runInBackground<bool>(
         this, [store] { return store.isAccepted(LegalDocuments::builtInRevision()); },
@@ -212,6 +220,7 @@ void AppController::initializeApp(const QString& startFolder) {
                 return;
             }
             // No answer (the user chose to exit): start-up stays unfinished.
+            m_preloadPath.clear();
             QPointer<AppController> self(this);
             askConsent([self, startFolder](std::optional<ConsentResult> result) {
                 if (self && result)
@@ -226,6 +235,7 @@ void AppController::continueStartup(const QString& startFolder, bool firstAccept
         this, [git] { return git->checkGitInstallation(); },
         [this, startFolder, firstAcceptance](Outcome<GitResult> check) {
             if (!check.ok() || check.value->exitCode != 0) {
+                m_preloadPath.clear();
                 changeState([&] {
                     m_startupReady = true;
                     m_gitMissing = !check.ok() || check.value->exitCode == 127;
@@ -257,10 +267,12 @@ void AppController::continueStartup(const QString& startFolder, bool firstAccept
                 this, [git] { return git->globalIdentity(); },
                 [this, ready](Outcome<GitIdentity> identity) {
                     if (identity.ok() && !identity.value->name.isEmpty() &&
-                        !identity.value->email.isEmpty())
+                        !identity.value->email.isEmpty()) {
                         ready();
-                    else
+                    } else {
+                        m_preloadPath.clear();
                         askIdentity(ready);
+                    }
                 });
         });
 }
@@ -343,6 +355,14 @@ QFuture<QString> AppController::saveSettings() {
 
 void AppController::loadSnapshot(const QString& path,
                                  std::function<void(Outcome<RepositorySnapshot>)> done) {
+    if (!m_preloadPath.isEmpty()) {
+        const bool same = path == m_preloadPath;
+        m_preloadPath.clear();
+        if (same) {
+            whenReady<RepositorySnapshot>(this, std::exchange(m_preload, {}), std::move(done));
+            return;
+        }
+    }
     const std::shared_ptr<GitService> git = m_git;
     const QStringList extra = graphRevisionsForPath(path);
     runInBackground<RepositorySnapshot>(

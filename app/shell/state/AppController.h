@@ -252,6 +252,10 @@ private:
     QStringList m_recent;
     QStringList m_paletteRecent;
     std::optional<RepositorySnapshot> m_snapshot;
+    // The snapshot of the folder start-up opens, loaded beside the consent and git checks; the
+    // first load of that folder takes it, unless a dialog came between (it would be old).
+    QFuture<RepositorySnapshot> m_preload;
+    QString m_preloadPath;
     std::optional<bool> m_darkOverride;
     std::optional<QString> m_languagePreference;
     bool m_busy = false;
