@@ -123,7 +123,9 @@ private slots:
         QVERIFY(create);
         QVERIFY(create->isEnabled());
         create->click();
-        auto* dialog = waitForChild<InitRepositoryDialog>(window, "init-dialog");
+        // The dialog deletes itself when it closes.
+        QPointer<InitRepositoryDialog> dialog =
+            waitForChild<InitRepositoryDialog>(window, "init-dialog");
         QVERIFY(dialog);
         const QString path = m_folders.filePath("projects/brand new");
         dialog->folderField()->setText(path);
@@ -131,7 +133,7 @@ private slots:
         dialog->initialCommitBox()->setChecked(true);
         dialog->createButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(controller->snapshot().has_value(), 30000);
-        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
         QVERIFY(waitIdle(*controller));
 
         const RepositorySnapshot& snapshot = *controller->snapshot();
