@@ -188,6 +188,7 @@ WindowFrame::WindowFrame(WorkspaceController& controller, const QString& id, QWi
 
     // Until the tool's own view is here, the window says what it is.
     auto* body = new QWidget(this);
+    m_body = body;
     body->setObjectName(QStringLiteral("body-") + id);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -223,6 +224,25 @@ WindowFrame::WindowFrame(WorkspaceController& controller, const QString& id, QWi
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     retranslate();
+}
+
+void WindowFrame::setPane(QWidget* pane) {
+    if (!pane)
+        return;
+    auto* frameLayout = static_cast<QVBoxLayout*>(layout());
+    frameLayout->insertWidget(frameLayout->indexOf(m_body), pane, 1);
+    frameLayout->removeWidget(m_body);
+    m_body->hide();
+    m_pane = pane;
+    pane->setAccessibleName(workspace::headerLabel(m_id, locale()));
+    // Working in the pane makes the window active, as a press on its header does.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_pane && m_pane->isAncestorOf(now))
+            m_controller.activate(m_slot);
+    });
+    pane->installEventFilter(this);
+    for (QWidget* child : pane->findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 QToolButton* WindowFrame::headerButton(const QString& name, const QString& icon) {

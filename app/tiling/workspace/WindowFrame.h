@@ -54,6 +54,10 @@ public:
     void setHints(const FrameHints& hints);
     void retranslate();
 
+    // Puts the tool's pane in place of the placeholder; the frame owns it.
+    void setPane(QWidget* pane);
+    QWidget* pane() const { return m_pane; }
+
     // The header's title, which starts a drag.
     QWidget* dragHandle() const;
     // Dims the header while this window is dragged.
@@ -100,6 +104,8 @@ private:
     QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_placeholder = nullptr;
+    QWidget* m_body = nullptr;
+    QWidget* m_pane = nullptr;
     QWidget* m_preview = nullptr;
 };
 

@@ -217,6 +217,8 @@ WindowFrame* WorkspaceCanvas::makeFrame(const QString& id) {
     frame->setLook(m_look);
     frame->setHints(m_hints);
     frame->setBusy(m_busy);
+    if (paneFactory)
+        frame->setPane(paneFactory(id, frame));
     frame->onDragMove = [this](WindowFrame* dragged, const QPoint& global) {
         dragMove(dragged, global);
     };

@@ -57,6 +57,8 @@ public:
     // The focused frame went away (closed, scrolled out of view): the screen puts the focus
     // where the user can go on.
     std::function<void()> onFocusLost;
+    // Makes the content of a window as its frame is built; unset, frames show a placeholder.
+    std::function<QWidget*(const QString& id, QWidget* parent)> paneFactory;
 
     // Drag and drop of a window by its header (also driven by tests).
     void dragMove(WindowFrame* dragged, const QPoint& global);

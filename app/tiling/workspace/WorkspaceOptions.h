@@ -7,8 +7,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace corvant {
+
+struct PaneContext;
 
 // The questions the workspace asks before a change that closes windows or loses content.
 enum class WorkspaceConfirmation { Join, Reset, DiscardClosedScratchpads };
@@ -35,6 +38,8 @@ struct WorkspaceOptions {
     std::function<bool()> conflictEditorBusy;
     // The application's commit message, which the window "changes" edits.
     std::function<QString()> commitMessage;
+    // What the windows' panes work with; unset, every window shows a placeholder.
+    std::shared_ptr<PaneContext> panes;
 };
 
 } // namespace corvant

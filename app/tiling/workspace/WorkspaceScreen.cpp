@@ -5,6 +5,9 @@
 #include "tiling/workspace/WorkspaceController.h"
 #include "tiling/workspace/WorkspaceTexts.h"
 #include "tiling/workspace/WorkspaceToolbar.h"
+#include "tiling/workspace/panes/PaneFactory.h"
+#include "tiling/workspace/panes/PaneHost.h"
+#include "tiling/workspace/panes/ScratchpadStore.h"
 #include "ui/async/Async.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
@@ -49,6 +52,20 @@ WorkspaceScreen::WorkspaceScreen(const TilingLayout& layout, WorkspaceOptions op
         options.confirm = [this](WorkspaceConfirmation question, std::function<void(bool)> done) {
             ask(question, std::move(done));
         };
+    }
+    const std::shared_ptr<PaneContext> panes = options.panes;
+    if (panes && panes->scratchpads) {
+        // Closed notes and photos are the store's pads that no window shows.
+        const std::shared_ptr<ScratchpadStore> store = panes->scratchpads;
+        if (!options.scratchpads)
+            options.scratchpads = [store] { return store->ids(); };
+        if (!options.discardScratchpad)
+            options.discardScratchpad = [store](const QString& id) { store->discard(id); };
+        if (!options.copyScratchpad) {
+            options.copyScratchpad = [store](const QString& from, const QString& to) {
+                store->copy(from, to);
+            };
+        }
     }
     m_controller = new WorkspaceController(layout, std::move(options), this);
 
@@ -109,6 +126,12 @@ WorkspaceScreen::WorkspaceScreen(const TilingLayout& layout, WorkspaceOptions op
 
     m_canvas = new WorkspaceCanvas(*m_controller, this);
     m_canvas->onFocusLost = [this] { focusSomething(); };
+    if (panes) {
+        m_panes = new PaneHost(*m_controller, *panes, this);
+        m_canvas->paneFactory = [this](const QString& id, QWidget* parent) {
+            return createPane(*m_panes, id, parent);
+        };
+    }
     column->addWidget(m_canvas, 1);
 
     connect(m_controller, &WorkspaceController::windowMenuRequested, this,
@@ -145,6 +168,10 @@ void WorkspaceScreen::setInputs(const WorkspaceInputs& inputs) {
     if (inputs.snapshot && before.snapshot && inputs.snapshot->path == before.snapshot->path &&
         *inputs.snapshot != *before.snapshot)
         m_controller->snapshotChanged(*inputs.snapshot);
+    if (m_panes) {
+        m_panes->setBusy(inputs.busy);
+        m_panes->setSnapshot(inputs.snapshot);
+    }
     if (first || !(inputs.shortcuts == before.shortcuts)) {
         m_keys = workspaceKeys(inputs.shortcuts);
         const TilingShortcuts& s = inputs.shortcuts;

@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace corvant {
 
+class PaneHost;
 class WorkspaceCanvas;
 class WorkspaceController;
 class WorkspaceToolbar;
@@ -47,6 +48,8 @@ public:
     WorkspaceController& controller() const { return *m_controller; }
     WorkspaceCanvas* canvas() const { return m_canvas; }
     WorkspaceToolbar* toolbar() const { return m_toolbar; }
+    // The panes' host; null when the workspace shows placeholders.
+    PaneHost* panes() const { return m_panes; }
     // Ctrl+M: the changes window and its commit message.
     void focusDraft();
     // Whether the wallpaper finished loading (tests, screenshots).
@@ -69,6 +72,7 @@ private:
     WorkspaceController* m_controller = nullptr;
     WorkspaceToolbar* m_toolbar = nullptr;
     WorkspaceCanvas* m_canvas = nullptr;
+    PaneHost* m_panes = nullptr;
     QWidget* m_status = nullptr;
     QLabel* m_repository = nullptr;
     QProgressBar* m_progress = nullptr;

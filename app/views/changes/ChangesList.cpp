@@ -68,8 +68,19 @@ void ChangesList::setTextScale(double scale) {
     updateHeight();
 }
 
+void ChangesList::setFillsHeight(bool fills) {
+    m_fillsHeight = fills;
+    if (fills) {
+        setMinimumHeight(rowHeight);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        updateHeight();
+    }
+}
+
 void ChangesList::updateHeight() {
-    setFixedHeight(listHeight(m_model->rowCount(), m_textScale));
+    if (!m_fillsHeight)
+        setFixedHeight(listHeight(m_model->rowCount(), m_textScale));
 }
 
 int ChangesList::rowOf(const QString& path) const {

@@ -30,6 +30,8 @@ public:
     void setBusy(bool busy);
     bool busy() const;
     void setTextScale(double scale);
+    // Fills the height it is given instead of fitting its rows (a workspace window).
+    void setFillsHeight(bool fills);
 
     // The row of `path`, or -1.
     int rowOf(const QString& path) const;
@@ -57,6 +59,7 @@ private:
     ChangesModel* m_model = nullptr;
     ChangeDelegate* m_delegate = nullptr;
     double m_textScale = 1.0;
+    bool m_fillsHeight = false;
     int m_pressedRow = -1;
 };
 

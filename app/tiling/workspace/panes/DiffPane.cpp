@@ -1,0 +1,230 @@
+#include "tiling/workspace/panes/DiffPane.h"
+
+#include "git/GitService.h"
+#include "tiling/workspace/PaneMemory.h"
+#include "tiling/workspace/panes/PaneHost.h"
+#include "tiling/workspace/panes/PaneTexts.h"
+#include "tiling/workspace/panes/ToolSurface.h"
+#include "ui/i18n/Localisation.h"
+#include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FeatureLoadError.h"
+#include "ui/widgets/Ui.h"
+#include "views/diff/FileDiffView.h"
+#include "views/diff/PatchView.h"
+#include "views/history/CommitDetailsDialog.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace corvant {
+
+namespace {
+
+QWidget* headerLine(const QString& text, QWidget* parent) {
+    auto* label = new ElidedLabel(text, parent);
+    label->setObjectName(QStringLiteral("diff-header"));
+    label->setAccessibleName(text);
+    return label;
+}
+
+// Everything below the one-line header goes (the progress bar, a failure).
+void dropAfterHeader(QVBoxLayout* layout) {
+    while (layout->count() > 1) {
+        QLayoutItem* item = layout->takeAt(1);
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+DiffPane::DiffPane(PaneHost& host, const QString& id, QWidget* parent)
+    : Pane(host, id, parent) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(8, 8, 8, 8);
+}
+
+FileDiffView* DiffPane::fileView() const {
+    return m_content ? m_content->findChild<FileDiffView*>() : nullptr;
+}
+
+PatchView* DiffPane::patchView() const {
+    if (m_details)
+        return m_details->patchView();
+    return m_content ? m_content->findChild<PatchView*>() : nullptr;
+}
+
+QString DiffPane::selectionKey() const {
+    const PaneMemory& m = memory();
+    if (m.stash)
+        return QStringLiteral("stash:") + m.stash->hash;
+    if (m.commit)
+        return QStringLiteral("commit:") + m.commit->hash;
+    if (m.change)
+        return QStringLiteral("file:") + m.change->status + QLatin1Char(':') + m.change->path;
+    return {};
+}
+
+void DiffPane::render() {
+    const QString key = selectionKey();
+    const int generation = memory().generation;
+    // A commit's view loads its own files: only another commit replaces it.
+    const bool reload =
+        key != m_key || (generation != m_generation && !key.startsWith(QLatin1String("commit:")));
+    if (!reload && m_content)
+        return;
+    m_key = key;
+    m_generation = generation;
+    const PaneMemory& m = memory();
+    if (m.stash)
+        showStash();
+    else if (m.commit)
+        showCommit();
+    else if (m.change)
+        showFile();
+    else
+        showHint();
+}
+
+void DiffPane::clear() {
+    m_load.drop();
+    m_loading = false;
+    m_details = nullptr;
+    m_error = nullptr;
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_content);
+}
+
+void DiffPane::showHint() {
+    clear();
+    m_showing = Showing::Hint;
+    QLabel* hint = ui::label(panes::text(u"diffHint", locale()), "muted", m_content);
+    hint->setObjectName(QStringLiteral("diff-hint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    m_content->layout()->addWidget(hint);
+    m_content->show();
+}
+
+void DiffPane::showProgress() {
+    auto* bar = new QProgressBar(m_content);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setAccessibleName(localize(QStringLiteral("loading"), locale()));
+    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    m_loading = true;
+}
+
+void DiffPane::showError(const QString& message, std::function<void()> retry) {
+    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+    dropAfterHeader(layout);
+    m_error = new FeatureLoadError(
+        message, std::move(retry), [this](const QString& text) { m_host.report(m_id, text); },
+        m_content);
+    layout->addWidget(m_error, 1);
+    m_error->show();
+}
+
+void DiffPane::showFile() {
+    clear();
+    m_showing = Showing::File;
+    const GitChange change = *memory().change;
+    m_content->layout()->addWidget(headerLine(change.path, m_content));
+    showProgress();
+    m_content->show();
+    const std::shared_ptr<const GitService> git = m_host.context().git;
+    const QString repository = m_host.repository();
+    if (!git)
+        return;
+    m_load.run<GitFileDiff>([git, repository, change] { return git->diffFile(repository, change); },
+                            [this](Outcome<GitFileDiff> outcome) {
+                                m_loading = false;
+                                if (!outcome.ok()) {
+                                    showError(outcome.error, [this] {
+                                        m_key.clear();
+                                        render();
+                                    });
+                                } else {
+                                    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+                                    dropAfterHeader(layout);
+                                    auto* view = new FileDiffView(*outcome.value, m_content);
+                                    layout->addWidget(view, 1);
+                                    view->show();
+                                }
+                                emit shown();
+                            });
+}
+
+void DiffPane::showStash() {
+    clear();
+    m_showing = Showing::Stash;
+    const PaneMemory& m = memory();
+    const GitStash stash = *m.stash;
+    m_content->layout()->addWidget(
+        headerLine(m.stashLabel ? *m.stashLabel : panes::text(u"stash", locale()), m_content));
+    showProgress();
+    m_content->show();
+    const std::shared_ptr<const GitService> git = m_host.context().git;
+    const QString repository = m_host.repository();
+    if (!git)
+        return;
+    m_load.run<GitPatch>([git, repository, stash] { return git->stashDiff(repository, stash); },
+                         [this](Outcome<GitPatch> outcome) {
+                             m_loading = false;
+                             if (!outcome.ok()) {
+                                 showError(outcome.error, [this] {
+                                     m_key.clear();
+                                     render();
+                                 });
+                             } else {
+                                 auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+                                 dropAfterHeader(layout);
+                                 auto* view = new PatchView(*outcome.value, m_content);
+                                 layout->addWidget(view, 1);
+                                 view->show();
+                             }
+                             emit shown();
+                         });
+}
+
+void DiffPane::showCommit() {
+    clear();
+    m_showing = Showing::Commit;
+    const PaneMemory& m = memory();
+    const std::shared_ptr<const GitService> git = m_host.context().git;
+    if (!git)
+        return;
+    const QString id = m_id;
+    PaneHost* host = &m_host;
+    m_details =
+        new CommitDetailsDialog(git, m_host.repository(), *m.commit, m.commitFileIndex,
+                                m.commitFilePath, [host, id](const QString& path, int parentIndex) {
+                                    PaneMemory& memory = host->memory(id);
+                                    memory.commitFilePath = path;
+                                    memory.commitFileIndex = parentIndex;
+                                });
+    connect(m_details, &CommitDetailsDialog::loadFailed, this,
+            [this](const QString& message) { m_host.report(m_id, message); });
+    connect(m_details, &CommitDetailsDialog::patchShown, this, &DiffPane::shown);
+    connect(m_details, &CommitDetailsDialog::filesShown, this, [this] {
+        if (m_details && m_details->files().isEmpty())
+            emit shown();
+    });
+    auto* surface = new ToolSurface(m_details, m_content);
+    m_content->layout()->addWidget(surface);
+    m_content->show();
+}
+
+} // namespace corvant

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "git/GitFileDiff.h"
+#include "tiling/workspace/panes/Pane.h"
+#include "ui/async/Async.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace corvant {
+
+class CommitDetailsDialog;
+class FeatureLoadError;
+class FileDiffView;
+class PatchView;
+
+// What the diff window shows, by priority: a stash entry's patch, a commit's details and patch,
+// a working-tree file's diff, or a hint. Loads start when the selection changes or the window is
+// built again; a failure is shown with a retry and reported once to the error log.
+class DiffPane : public Pane {
+    Q_OBJECT
+public:
+    enum class Showing { Hint, Stash, Commit, File };
+    DiffPane(PaneHost& host, const QString& id, QWidget* parent = nullptr);
+    Showing showing() const { return m_showing; }
+    bool loading() const { return m_loading; }
+    // What is on screen now (null when another state shows).
+    FileDiffView* fileView() const;
+    PatchView* patchView() const;
+    CommitDetailsDialog* details() const { return m_details; }
+    FeatureLoadError* errorView() const { return m_error; }
+
+signals:
+    // A load ended (with a view or an error).
+    void shown();
+
+protected:
+    void render() override;
+    void busyChanged() override {}
+
+private:
+    // What the memory selects, as a key: the same key keeps what is shown.
+    QString selectionKey() const;
+    void clear();
+    void showHint();
+    void showFile();
+    void showStash();
+    void showCommit();
+    void showProgress();
+    void showError(const QString& message, std::function<void()> retry);
+
+    QVBoxLayout* m_layout = nullptr;
+    QWidget* m_content = nullptr;
+    Showing m_showing = Showing::Hint;
+    QString m_key;
+    int m_generation = -1;
+    bool m_loading = false;
+    LatestOnly m_load{this};
+    CommitDetailsDialog* m_details = nullptr;
+    FeatureLoadError* m_error = nullptr;
+};
+
+} // namespace corvant
