@@ -12,6 +12,7 @@
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/Sidebar.h"
 #include "shell/screens/Welcome.h"
+#include "shell/screens/WorkspacePanes.h"
 #include "shell/state/AppController.h"
 #include "tiling/workspace/WorkspaceScreen.h"
 #include "ui/i18n/Localisation.h"
@@ -260,6 +261,9 @@ bool MainWindow::placeWorkspace() {
             if (m_commands.*slot)
                 options.commands.insert(QString::fromLatin1(name), m_commands.*slot);
         }
+        if (!m_scratchpads)
+            m_scratchpads = loadScratchpads(*m_controller);
+        options.panes = workspacePaneContext(*m_controller, m_commands, this, m_scratchpads);
         m_workspace =
             new WorkspaceScreen(m_controller->tilingLayout(), std::move(options), m_content);
         m_content->addWidget(m_workspace);

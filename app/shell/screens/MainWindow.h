@@ -17,6 +17,7 @@ class AppController;
 class Dashboard;
 class Sidebar;
 class Welcome;
+class ScratchpadStore;
 class WorkspaceScreen;
 
 // The program's one top-level window: a placeholder until start-up is done, then the sidebar
@@ -71,6 +72,8 @@ private:
     Welcome* m_welcome = nullptr;
     Dashboard* m_dashboard = nullptr;
     WorkspaceScreen* m_workspace = nullptr;
+    // Notes and photos of the workspace, read once and shared by every repository's screen.
+    std::shared_ptr<ScratchpadStore> m_scratchpads;
     int m_pendingParts = 0;
     bool m_drawerOpen = false;
     bool m_renderedCompact = false;
