@@ -3,6 +3,7 @@
 #include "shell/flows/CommandTable.h"
 #include "tiling/workspace/WorkspaceKeys.h"
 #include "tiling/workspace/WorkspaceTexts.h"
+#include "tiling/workspace/panes/PaneTexts.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
 #include "ui/theme/Theme.h"
@@ -87,6 +88,31 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
         }
         keysGrid->setColumnStretch(1, 1);
         layout->addLayout(keysGrid);
+
+        // Inside the windows: each pane's own keys.
+        for (const QString& tool :
+             {QStringLiteral("changes"), QStringLiteral("history"), QStringLiteral("graph"),
+              QStringLiteral("branches"), QStringLiteral("photo")}) {
+            auto* title = ui::label(workspace::toolTitle(tool, locale), "strong");
+            title->setObjectName(QStringLiteral("pane-keys-") + tool);
+            layout->addWidget(title);
+            auto* paneGrid = new QGridLayout;
+            paneGrid->setHorizontalSpacing(style::spacingXl);
+            paneGrid->setVerticalSpacing(style::spacingS);
+            const auto paneRows = panes::paneKeys(tool, locale);
+            for (int i = 0; i < paneRows.size(); ++i) {
+                auto* keys = new QLabel(paneRows[i].first);
+                keys->setTextFormat(Qt::PlainText);
+                keys->setFont(Theme::uiFont(style::fontBody, QFont::Bold));
+                auto* description = new QLabel(paneRows[i].second);
+                description->setTextFormat(Qt::PlainText);
+                description->setWordWrap(true);
+                paneGrid->addWidget(keys, i, 0);
+                paneGrid->addWidget(description, i, 1);
+            }
+            paneGrid->setColumnStretch(1, 1);
+            layout->addLayout(paneGrid);
+        }
     }
     layout->addStretch(1);
 

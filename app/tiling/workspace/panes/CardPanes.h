@@ -9,7 +9,6 @@ class QScrollArea;
 
 namespace corvant {
 
-class BranchChips;
 class BranchGraphView;
 
 // The commit graph of the snapshot; choosing a commit shows it in the diff window.
@@ -27,22 +26,26 @@ private:
     BranchGraphView* m_view = nullptr;
 };
 
-// The local branches as chips, with new branch, merge and the graph window.
+// The local branches, one row each (the current one marked), with new branch, merge and the
+// graph window. Enter switches to the chosen branch, Delete deletes it.
 class BranchesPane : public Pane {
     Q_OBJECT
 public:
     BranchesPane(PaneHost& host, const QString& id, QWidget* parent = nullptr);
-    BranchChips* chips() const { return m_chips; }
+    QListWidget* list() const { return m_list; }
+    // The branch of the current row, or empty.
+    QString chosen() const;
 
 protected:
     void render() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* m_merge = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_graph = nullptr;
     QLabel* m_empty = nullptr;
-    BranchChips* m_chips = nullptr;
+    QListWidget* m_list = nullptr;
 };
 
 // The tags, one row each (only the visible rows are drawn), with create and publish.

@@ -181,6 +181,7 @@ void HistoryPane::choose(int row) {
         return;
     const GitCommit commit = m_model->commits().at(row);
     memory().commit = commit;
+    highlight();
     m_host.selectCommit(commit);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QLocale>
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
