@@ -19,6 +19,7 @@
 #include "tiling/workspace/panes/ScratchpadStore.h"
 #include "tiling/workspace/panes/ToolPanes.h"
 #include "ui/theme/Theme.h"
+#include "ui/widgets/KeyboardDialog.h"
 #include "views/changes/ChangesList.h"
 #include "views/diff/DiffTextView.h"
 #include "views/diff/FileDiffView.h"
@@ -30,6 +31,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -93,6 +95,7 @@ struct Shown {
         };
         context->toggleStage = [](const GitChange&, bool) {};
         context->scratchpads = std::make_shared<ScratchpadStore>(scratchFolder);
+        context->scratchpads->load();
         WorkspaceOptions options;
         options.panes = context;
         screen = new WorkspaceScreen(layout, std::move(options), &window);
@@ -156,7 +159,7 @@ private slots:
         test::RepoFixture repo;
         prepare(repo);
         QTemporaryDir scratch;
-        Shown s(repo.path(), layoutOf({"changes", "", "history", "", "diff", ""}), scratch.path());
+        Shown s(repo.path(), layoutOf({"changes", "diff", "history", ""}), scratch.path());
         auto* changes = s.pane<ChangesPane>("changes");
         QVERIFY(changes);
         QCOMPARE(changes->list()->changes().size(), 1);
@@ -275,30 +278,36 @@ private slots:
         settle();
         const QString chosen = s.c().memory("history").commit->hash;
 
+        // Whatever pane shows the window now scrolls and highlights as before.
+        const auto remembered = [&] {
+            HistoryPane* pane = s.pane<HistoryPane>("history");
+            QVERIFY(pane);
+            QTRY_COMPARE(pane->model()->rowCount(), 60);
+            QTRY_COMPARE(pane->view()->verticalScrollBar()->value(), 100);
+            QCOMPARE(pane->model()->commits().at(pane->view()->currentIndex().row()).hash, chosen);
+        };
         s.c().activate(s.c().layout().indexOf("history"));
         s.c().moveActive("right");
         settle();
         QCOMPARE(s.c().layout().indexOf("history"), 2);
+        remembered();
         s.c().toggleMaximize(2);
         settle();
-        QCOMPARE(s.pane<HistoryPane>("history"), history); // the frame was kept
-        QCOMPARE(bar->value(), 100);
+        remembered();
         s.c().toggleMaximize(2);
         settle();
+        remembered();
+        history = s.pane<HistoryPane>("history");
 
         // A rebuilt frame (the window left the built range and came back) restores from the
         // memory, though its loads start again.
-        s.c().reveal(s.c().layout().indexOf("tags"));
         QPointer<HistoryPane> first(history);
+        s.c().reveal(s.c().layout().indexOf("tags"));
         QTRY_VERIFY(!s.screen->canvas()->frame("history"));
         QTRY_VERIFY(!first);
         s.c().reveal(s.c().layout().indexOf("history"));
         QTRY_VERIFY(s.pane<HistoryPane>("history"));
-        auto* rebuilt = s.pane<HistoryPane>("history");
-        QTRY_COMPARE(rebuilt->model()->rowCount(), 60);
-        QTRY_COMPARE(rebuilt->view()->verticalScrollBar()->value(), 100);
-        QCOMPARE(rebuilt->model()->commits().at(rebuilt->view()->currentIndex().row()).hash,
-                 chosen);
+        remembered();
     }
 
     // History paging: exactly one page shows "load more"; pressing it asks only for what
@@ -356,7 +365,7 @@ private slots:
         QString appMessage = "application message";
         Shown s(repo.path(), layoutOf({"changes", "", "changes#1", ""}), scratch.path());
         s.context->commitMessage = [&] { return appMessage; };
-        s.reload();
+        static_cast<Pane*>(s.pane<ChangesPane>("changes"))->render();
         auto* second = s.pane<ChangesPane>("changes#1");
         QVERIFY(second);
         QTest::keyClick(second->messageField(), Qt::Key_Return, Qt::ControlModifier);
@@ -415,9 +424,13 @@ private slots:
         if (!QImageReader::supportedImageFormats().contains("gif"))
             QSKIP("this Qt reads no GIF");
         // GIF89a, 1 × 1, two frames: red, then blue.
-        const QByteArray gif =
-            QByteArray::fromHex("4749463839610100010080010000ff0000000000"
-                                "21f90400000000002c00000000010001000002024401003b");
+        const QByteArray gif = QByteArray::fromHex("47494638396101000100800000"
+                                                   "ff00000000ff"
+                                                   "21f904000a000000"
+                                                   "2c0000000001000100000202440100"
+                                                   "21f904000a000000"
+                                                   "2c00000000010001000002024c0100"
+                                                   "3b");
         const PhotoLoad first = PhotoLoad::fromBytes(gif);
         QVERIFY2(first.ok(), qPrintable(first.error));
         QCOMPARE(first.image.pixelColor(0, 0), QColor(Qt::red));
@@ -472,9 +485,9 @@ private slots:
             file.write(bytes);
         };
         put("notes-5.json", "{ not json");
-        put("notes-6.json", R"({"version": 99, "id": "notes#6", "text": "future"})");
-        put("notes-7.json", R"({"version": 1, "id": "notes#8", "text": "wrong file"})");
-        put("graph.json", R"({"version": 1, "id": "graph", "text": "not a pad"})");
+        put("notes-6.json", "{\"version\": 99, \"id\": \"notes#6\", \"text\": \"future\"}");
+        put("notes-7.json", "{\"version\": 1, \"id\": \"notes#8\", \"text\": \"wrong file\"}");
+        put("graph.json", "{\"version\": 1, \"id\": \"graph\", \"text\": \"not a pad\"}");
         put("notes-9.json", "[1, 2, 3]");
 
         ScratchpadStore store(dir.path());
@@ -494,7 +507,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("photo-2.json")));
         QVERIFY(!QFile::exists(dir.filePath("photo-2.png")));
         // A damaged photo leaves its pad without one and names the file.
-        put("photo-3.json", R"({"version": 1, "id": "photo#3", "photo": true, "made": 5})");
+        put("photo-3.json", "{\"version\": 1, \"id\": \"photo#3\", \"photo\": true, \"made\": 5}");
         put("photo-3.png", "broken");
         store.load();
         QVERIFY(store.contains("photo#3"));
@@ -523,7 +536,6 @@ private slots:
         QCOMPARE(reread.pad("notes").text, QStringLiteral("remember this"));
 
         Shown s(repo.path(), layoutOf({"changes", ""}), scratch.path());
-        s.context->scratchpads->load();
         QCOMPARE(s.c().closedScratchpads(), QStringList{"notes"});
         s.c().open("notes", false, "notes");
         settle();
@@ -531,7 +543,18 @@ private slots:
                  QStringLiteral("remember this"));
         s.c().closeWindow(s.c().layout().indexOf("notes"));
         settle();
-        s.context->scratchpads->discard("notes");
+        // Clearing closed pads asks first; only the confirming answer deletes.
+        s.c().clearClosedScratchpads();
+        settle();
+        KeyboardDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "tiling-confirm-discard" && top->isVisible())
+                dialog = qobject_cast<KeyboardDialog*>(top);
+        }
+        QVERIFY(dialog);
+        QVERIFY(QFile::exists(QDir(scratch.path()).filePath("notes.json")));
+        dialog->initialFocusButton()->click();
+        settle();
         QVERIFY(s.c().closedScratchpads().isEmpty());
         QVERIFY(!QFile::exists(QDir(scratch.path()).filePath("notes.json")));
     }

@@ -127,7 +127,7 @@ WorkspaceScreen::WorkspaceScreen(const TilingLayout& layout, WorkspaceOptions op
     m_canvas = new WorkspaceCanvas(*m_controller, this);
     m_canvas->onFocusLost = [this] { focusSomething(); };
     if (panes) {
-        m_panes = new PaneHost(*m_controller, *panes, this);
+        m_panes = new PaneHost(*m_controller, panes, this);
         m_canvas->paneFactory = [this](const QString& id, QWidget* parent) {
             return createPane(*m_panes, id, parent);
         };

@@ -13,7 +13,8 @@
 
 namespace corvant {
 
-PaneHost::PaneHost(WorkspaceController& controller, PaneContext context, QObject* parent)
+PaneHost::PaneHost(WorkspaceController& controller, std::shared_ptr<PaneContext> context,
+                   QObject* parent)
     : QObject(parent)
     , m_controller(controller)
     , m_context(std::move(context)) {}
@@ -107,11 +108,11 @@ QString PaneHost::showStash(const GitStash& stash) {
 }
 
 void PaneHost::commitPane(const QString& id) {
-    if (!m_context.commitDraft)
+    if (!m_context->commitDraft)
         return;
     const QString message = memory(id).commitMessage.trimmed();
     QPointer<PaneHost> self(this);
-    m_context.commitDraft(message, [self, id, message](bool ok) {
+    m_context->commitDraft(message, [self, id, message](bool ok) {
         if (!self || !ok)
             return;
         PaneMemory& m = self->memory(id);
@@ -127,7 +128,7 @@ std::shared_ptr<ConflictDraft> PaneHost::conflictDraft(const QString& path) {
     auto found = m_drafts.constFind(key);
     if (found != m_drafts.cend() && !(*found)->disposed())
         return *found;
-    auto draft = std::make_shared<ConflictDraft>(m_context.git, repository(), path);
+    auto draft = std::make_shared<ConflictDraft>(m_context->git, repository(), path);
     m_drafts.insert(key, draft);
     return draft;
 }
@@ -137,11 +138,11 @@ std::shared_ptr<ConflictDraft> PaneHost::existingDraft(const QString& path) cons
 }
 
 void PaneHost::report(const QString& id, const QString& message) {
-    if (!m_context.reportError)
+    if (!m_context->reportError)
         return;
     const QLocale locale;
-    m_context.reportError(workspace::headerLabel(id, locale) + QStringLiteral(": ") +
-                          localize(FeatureLoadError::displayText(message), locale));
+    m_context->reportError(workspace::headerLabel(id, locale) + QStringLiteral(": ") +
+                           localize(FeatureLoadError::displayText(message), locale));
 }
 
 void PaneHost::rememberScroll(const QString& id, const QString& name, QScrollBar* bar) {

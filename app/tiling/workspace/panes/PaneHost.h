@@ -26,11 +26,12 @@ struct PaneMemory;
 class PaneHost : public QObject {
     Q_OBJECT
 public:
-    PaneHost(WorkspaceController& controller, PaneContext context, QObject* parent = nullptr);
+    PaneHost(WorkspaceController& controller, std::shared_ptr<PaneContext> context,
+             QObject* parent = nullptr);
     ~PaneHost() override;
 
     WorkspaceController& controller() const { return m_controller; }
-    const PaneContext& context() const { return m_context; }
+    const PaneContext& context() const { return *m_context; }
     const std::optional<RepositorySnapshot>& snapshot() const { return m_snapshot; }
     QString repository() const { return m_snapshot ? m_snapshot->path : QString(); }
     bool busy() const { return m_busy; }
@@ -71,7 +72,7 @@ signals:
 
 private:
     WorkspaceController& m_controller;
-    PaneContext m_context;
+    std::shared_ptr<PaneContext> m_context;
     std::optional<RepositorySnapshot> m_snapshot;
     bool m_busy = false;
     QHash<QPair<QString, QString>, std::shared_ptr<ConflictDraft>> m_drafts;
