@@ -378,6 +378,7 @@ const QStringList expectedKeys = {
     u"enterClonesTheSelectedProject"_s,
     u"copyCommand"_s,
     u"loading"_s,
+    u"couldNotSaveTheBackgroundImage"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -449,7 +450,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 340);
+        QCOMPARE(reverse.size(), 341);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

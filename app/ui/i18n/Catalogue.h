@@ -19,7 +19,7 @@ struct CountedPhrase; // Plural.h
 
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 363;
+inline constexpr qsizetype keyCount = 364;
 
 struct Entry {
     QStringView key;

@@ -373,6 +373,7 @@ constexpr Entry table[] = {
     {u"enterClonesTheSelectedProject", u"Enter clones the selected project."},
     {u"copyCommand", u"Copy command"},
     {u"loading", u"Loading…"},
+    {u"couldNotSaveTheBackgroundImage", u"Could not save the background image."},
 };
 // clang-format on
 

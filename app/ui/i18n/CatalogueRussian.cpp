@@ -374,6 +374,7 @@ constexpr Entry table[] = {
     {u"enterClonesTheSelectedProject", u"Enter — клонировать выбранный проект."},
     {u"copyCommand", u"Копировать команду"},
     {u"loading", u"Загрузка…"},
+    {u"couldNotSaveTheBackgroundImage", u"Не удалось сохранить фоновое изображение."},
 };
 // clang-format on
 

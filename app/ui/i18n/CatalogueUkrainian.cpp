@@ -373,6 +373,7 @@ constexpr Entry table[] = {
     {u"enterClonesTheSelectedProject", u"Enter — клонувати вибраний проєкт."},
     {u"copyCommand", u"Копіювати команду"},
     {u"loading", u"Завантаження…"},
+    {u"couldNotSaveTheBackgroundImage", u"Не вдалося зберегти фонове зображення."},
 };
 // clang-format on
 
