@@ -1,10 +1,12 @@
 #include "shell/screens/MainWindow.h"
 
 #include "platform/Display.h"
+#include "platform/desktop/SystemColourScheme.h"
 #include "shell/flows/CommandTable.h"
 #include "shell/flows/ConflictFlow.h"
 #include "shell/flows/CredentialDialog.h"
 #include "shell/flows/PaletteEntries.h"
+#include "shell/flows/SettingsFlow.h"
 #include "shell/flows/StartupFlows.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/DrawerScrim.h"
@@ -153,6 +155,9 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     connect(m_controller, &AppController::repositoriesChanged, this,
             schedule(SidebarPart | ContentPart));
     connect(m_controller, &AppController::preferencesChanged, this, schedule(Everything));
+    // The desktop's light/dark choice, followed while the theme is "system".
+    connect(platform::SystemColourScheme::instance(), &platform::SystemColourScheme::changed, this,
+            schedule(Everything));
     connect(m_controller, &AppController::commitTextChanged, m_dashboard,
             &Dashboard::syncCommitField);
     connect(m_controller, &AppController::progressChanged, m_dashboard, &Dashboard::renderProgress);
@@ -182,6 +187,7 @@ void MainWindow::buildCommands() {
         showKeyboardHelp(this, m_controller->tilingMode(), m_controller->tilingShortcuts());
     };
     m_commands.errorLog = [this] { showErrorLog(*m_controller, this); };
+    m_commands.settings = [this] { flows::showSettingsDialog(*m_controller, this); };
     m_commands.palette = [this] { showPalette(); };
 }
 
@@ -352,7 +358,8 @@ void MainWindow::render(int parts) {
     // A full render also covers what is still pending.
     parts |= m_pendingParts;
     m_pendingParts = 0;
-    const bool dark = m_controller->darkOverride().value_or(platform::systemPrefersDark());
+    const bool dark = m_controller->darkOverride().value_or(
+        platform::SystemColourScheme::instance()->prefersDark());
     if (!m_themeApplied || dark != m_dark) {
         m_themeApplied = true;
         m_dark = dark;

@@ -8,6 +8,7 @@
 #include "git/GitTransfer.h"
 #include "git/RepositorySnapshot.h"
 #include "setup/onboarding/OnboardingStore.h"
+#include "setup/settings/SettingsRecord.h"
 #include "shell/state/AskpassServer.h"
 #include "shell/state/ErrorLog.h"
 #include "shell/state/SettingsFile.h"
@@ -203,6 +204,11 @@ public:
     void setTilingMode(bool on);
     // The system locale changed.
     void systemLocaleChanged();
+    // Applies what the settings dialog returned. A new background image is first copied into
+    // the settings folder (a failed copy applies nothing and says so); then every value changes
+    // at once and the file is written; once the file holds the new image, older copies go.
+    // `done` gets an empty text when the record was stored, else the message shown.
+    void applySettings(const SettingsRecord& record, std::function<void(QString)> done = {});
 
 signals:
     // What changed, so a screen repaints only that part. A change may emit several of these;
@@ -225,6 +231,8 @@ private:
     Observed observe() const;
     void setStatus(const QString& message, bool isError);
     void applyLanguageFlags();
+    void commitSettings(const SettingsRecord& record, const TilingAppearance& appearance,
+                        std::function<void(QString)> done);
     // Start-up after the consent: the git check, the identity, the last repository.
     void continueStartup(const QString& startFolder, bool firstAcceptance);
     SettingsData currentSettings() const;
