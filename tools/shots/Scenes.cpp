@@ -775,7 +775,7 @@ Stage::Stage(const QString& repository)
 Stage::~Stage() = default;
 
 const QList<Scene>& all() {
-    static const QList<Scene> scenes = build();
+    static const QList<Scene> scenes = build() + settingsScenes();
     return scenes;
 }
 

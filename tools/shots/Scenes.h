@@ -48,6 +48,8 @@ struct Scene {
 };
 
 const QList<Scene>& all();
+// The settings dialog and the key capture dialogs (part of all()).
+QList<Scene> settingsScenes();
 
 // Runs the event loop until `done` holds or `milliseconds` pass; returns whether it holds.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 15000);
