@@ -135,8 +135,11 @@ private slots:
     void cancelChangesNothing() {
         Started s;
         const QByteArray before = QJsonDocument(settingsOnDisk()).toJson();
-        SettingsDialog* dialog = s.openSettings();
+        // Ctrl+, opens it too.
+        QTest::keyClick(&s.window, Qt::Key_Comma, Qt::ControlModifier);
+        auto* dialog = s.window.findChild<SettingsDialog*>("settings-dialog");
         QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
         choose(dialog, "settings-language", "ru");
         dialog->findChild<QPushButton*>("settings-cancel")->click();
         test::settle();

@@ -7,6 +7,7 @@
 #include "shell/flows/InitFlows.h"
 #include "shell/flows/PullFlows.h"
 #include "shell/flows/SequenceFlows.h"
+#include "shell/flows/SettingsFlow.h"
 #include "shell/state/AppController.h"
 #include "ui/async/Async.h"
 #include "ui/i18n/Localisation.h"
@@ -260,6 +261,10 @@ QList<Command> buildTable() {
          &C::errorLog,
          always,
          {}},
+        // Ctrl+, as "preferences" in most desktop programs.
+        {QStringLiteral("settings"), QStringLiteral("settings"), QStringLiteral("Ctrl / ⌘ + ,"),
+         withCommandKey(Qt::Key_Comma), &C::settings, always,
+         [](AppController& c, QWidget* parent) { showSettingsDialog(c, parent); }},
     };
 }
 

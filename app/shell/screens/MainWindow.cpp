@@ -6,7 +6,6 @@
 #include "shell/flows/ConflictFlow.h"
 #include "shell/flows/CredentialDialog.h"
 #include "shell/flows/PaletteEntries.h"
-#include "shell/flows/SettingsFlow.h"
 #include "shell/flows/StartupFlows.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/DrawerScrim.h"
@@ -187,7 +186,6 @@ void MainWindow::buildCommands() {
         showKeyboardHelp(this, m_controller->tilingMode(), m_controller->tilingShortcuts());
     };
     m_commands.errorLog = [this] { showErrorLog(*m_controller, this); };
-    m_commands.settings = [this] { flows::showSettingsDialog(*m_controller, this); };
     m_commands.palette = [this] { showPalette(); };
 }
 
