@@ -13,6 +13,7 @@
 #include "views/diff/PatchView.h"
 #include "views/history/CommitDetailsDialog.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -46,6 +47,20 @@ DiffPane::DiffPane(PaneHost& host, const QString& id, QWidget* parent)
     : Pane(host, id, parent) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(8, 8, 8, 8);
+    // Scrolling regions are named after what they show (in a dialog its title does that).
+    connect(this, &DiffPane::shown, this, [this] {
+        const PaneMemory& m = memory();
+        const QString name = m.stash    ? m.stashLabel.value_or(panes::text(u"stash", locale()))
+                             : m.commit ? m.commit->subject
+                             : m.change ? m.change->path
+                                        : QString();
+        if (!m_content || name.isEmpty())
+            return;
+        for (QAbstractScrollArea* area : m_content->findChildren<QAbstractScrollArea*>()) {
+            if (area->accessibleName().isEmpty())
+                area->setAccessibleName(name);
+        }
+    });
 }
 
 FileDiffView* DiffPane::fileView() const {

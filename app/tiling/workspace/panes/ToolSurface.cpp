@@ -27,6 +27,8 @@ ToolSurface::ToolSurface(KeyboardDialog* dialog, QWidget* parent)
     scroll->setObjectName(QStringLiteral("surface-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The controls inside take the focus, not the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 
