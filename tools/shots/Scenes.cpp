@@ -27,9 +27,15 @@
 #include "shell/screens/KeyboardHelp.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
+#include "tiling/workspace/WindowFrame.h"
 #include "tiling/workspace/WorkspaceCanvas.h"
 #include "tiling/workspace/WorkspaceController.h"
 #include "tiling/workspace/WorkspaceScreen.h"
+#include "tiling/workspace/panes/DiffPane.h"
+#include "tiling/workspace/panes/HistoryPane.h"
+#include "tiling/workspace/panes/PaneHost.h"
+#include "tiling/workspace/panes/ScratchPanes.h"
+#include "tiling/workspace/panes/ToolPanes.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/CommandPalette.h"
 #include "ui/widgets/ConfirmFeatureAction.h"
@@ -57,6 +63,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -423,6 +432,28 @@ Made workspaceWindow(const QString& repository, const QStringList& ids,
     return window;
 }
 
+// The pane of window `id`, once its frame is built.
+template <typename T>
+T* paneOf(WorkspaceScreen& screen, const QString& id) {
+    WindowFrame* frame = screen.canvas()->frame(id);
+    return frame ? qobject_cast<T*>(frame->pane()) : nullptr;
+}
+
+// Routes the first changed file into the diff window; waits for its diff and the history.
+void showFirstChange(WorkspaceScreen& screen) {
+    PaneHost* host = screen.panes();
+    if (!host || !host->snapshot() || host->snapshot()->changes.isEmpty())
+        return;
+    const QString id = host->selectFile(host->snapshot()->changes.first());
+    waitUntil(
+        [&screen, id] {
+            auto* diff = paneOf<DiffPane>(screen, id);
+            auto* history = paneOf<HistoryPane>(screen, QStringLiteral("history"));
+            return diff && !diff->loading() && (!history || !history->loading());
+        },
+        5000);
+}
+
 // A wallpaper of the scenes' own: a soft diagonal gradient, made once.
 QString sceneWallpaper() {
     static QTemporaryDir folder;
@@ -713,7 +744,43 @@ QList<Scene> build() {
          [](Stage& s) {
              return workspaceWindow(s.snapshot().path,
                                     {QStringLiteral("changes"), QStringLiteral("history"),
-                                     QStringLiteral("graph"), QStringLiteral("diff")});
+                                     QStringLiteral("graph"), QStringLiteral("diff")},
+                                    showFirstChange);
+         }},
+        {QStringLiteral("workspace-panes"),
+         [](Stage& s) {
+             return workspaceWindow(
+                 s.snapshot().path,
+                 {QStringLiteral("stash"), QStringLiteral("branches"), QStringLiteral("tags"),
+                  QStringLiteral("conflicts")},
+                 [](WorkspaceScreen& screen) {
+                     waitUntil(
+                         [&screen] {
+                             auto* stash = paneOf<StashPane>(screen, QStringLiteral("stash"));
+                             return stash && stash->dialog() && !stash->dialog()->loading();
+                         },
+                         5000);
+                 });
+         }},
+        {QStringLiteral("workspace-scratchpads"),
+         [](Stage& s) {
+             return workspaceWindow(
+                 s.snapshot().path, {QStringLiteral("notes"), QString(), QStringLiteral("photo#1")},
+                 [](WorkspaceScreen& screen) {
+                     if (auto* notes = paneOf<NotesPane>(screen, QStringLiteral("notes")))
+                         notes->editor()->setPlainText(QStringLiteral(
+                             "Release checklist\n- tag the build\n- update the changelog"));
+                     if (auto* photo = paneOf<PhotoPane>(screen, QStringLiteral("photo#1"))) {
+                         QImage picture(640, 400, QImage::Format_RGB32);
+                         QPainter painter(&picture);
+                         QLinearGradient gradient(0, 0, 640, 400);
+                         gradient.setColorAt(0, QColor(0x1565C0));
+                         gradient.setColorAt(1, QColor(0xF9A825));
+                         painter.fillRect(picture.rect(), gradient);
+                         painter.end();
+                         photo->takeImage(picture, QStringLiteral("reference.png"));
+                     }
+                 });
          }},
         {QStringLiteral("workspace-twelve"),
          [](Stage& s) {
