@@ -184,6 +184,23 @@ private slots:
         QTRY_VERIFY(!m_window->findChild<QWidget*>("settings-outside"));
     }
 
+    // A click beside the dialog while one of its own dialogs is up closes nothing.
+    void outsideClickWaitsForAnInnerDialog() {
+        SettingsDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>("tiling-accent-custom")->click();
+        auto* colour = dialog->findChild<ColourDialog*>("colour-dialog");
+        QVERIFY(colour && colour->isVisible());
+        auto* outside = m_window->findChild<QWidget*>("settings-outside");
+        QVERIFY(outside);
+        QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(dialog->isVisible());
+        colour->reject();
+        QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->result());
+    }
+
     void languagePreviewChangesEveryText() {
         SettingsDialog* dialog = openDialog();
         QVERIFY(dialog);

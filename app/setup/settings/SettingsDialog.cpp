@@ -74,8 +74,14 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override {
         event->accept();
-        if (m_dialog)
-            m_dialog->reject();
+        if (!m_dialog)
+            return;
+        // Not while a dialog opened from it (a capture, the colour, the identity) is up.
+        for (const QDialog* inner : m_dialog->findChildren<QDialog*>()) {
+            if (inner->isVisible())
+                return;
+        }
+        m_dialog->reject();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parent() && event->type() == QEvent::Resize)
@@ -388,11 +394,13 @@ void SettingsDialog::addAccent(QVBoxLayout* column) {
     auto* grid = new QGridLayout(chips);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(style::spacingS);
-    auto* follow = new QPushButton(t(u"followTheme"));
+    // The chosen chip carries a mark, not only a colour.
+    auto* follow =
+        new QPushButton(m_accent ? t(u"followTheme") : QStringLiteral("✓ ") + t(u"followTheme"));
     follow->setObjectName(QStringLiteral("tiling-accent-theme"));
     follow->setCheckable(true);
     follow->setChecked(!m_accent);
-    follow->setAccessibleName(follow->text() +
+    follow->setAccessibleName(t(u"followTheme") +
                               (m_accent ? QString() : QStringLiteral(", ") + t(u"selected")));
     connect(follow, &QPushButton::clicked, this, [this] { setAccent(std::nullopt); });
     grid->addWidget(follow, 0, 0, 1, 3);
