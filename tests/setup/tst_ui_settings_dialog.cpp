@@ -527,6 +527,26 @@ private slots:
                  TilingBinding(logical::arrowLeft, true, true).signature());
     }
 
+    void tabFollowsTheReadingOrder() {
+        SettingsDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto* language = dialog->findChild<QComboBox*>("settings-language");
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QComboBox*>("settings-theme"));
+        // A render replaces the controls; the order holds.
+        dialog->setTilingMode(false);
+        dialog->renderNow();
+        auto* feedback = dialog->findChild<QPushButton*>("settings-feedback");
+        feedback->setFocus();
+        QTest::keyClick(feedback, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>("settings-cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>("settings-save"));
+    }
+
     void f1ShowsTheDialogsKeys() {
         SettingsDialog* dialog = openDialog();
         QVERIFY(dialog);

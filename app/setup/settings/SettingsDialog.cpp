@@ -289,6 +289,16 @@ void SettingsDialog::render() {
     addDocuments(column);
     column->addStretch(1);
     m_scroll->setWidget(m_body);
+    // The new body joins the focus chain at its end; Tab still reads top to bottom, then Cancel
+    // and Save.
+    QWidget* last = nullptr;
+    for (QWidget* w = m_body->nextInFocusChain(); w != m_body && m_body->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        last = w;
+    if (last && buttons().size() == 2) {
+        setTabOrder(last, buttons().first());
+        setTabOrder(buttons().first(), buttons().last());
+    }
     m_scroll->updateGeometry();
     // Once the new body is laid out, it scrolls to where the old one was.
     QTimer::singleShot(0, m_body,
