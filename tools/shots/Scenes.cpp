@@ -765,7 +765,8 @@ QList<Scene> build() {
         {QStringLiteral("workspace-scratchpads"),
          [](Stage& s) {
              return workspaceWindow(
-                 s.snapshot().path, {QStringLiteral("notes"), QString(), QStringLiteral("photo#1")},
+                 s.snapshot().path,
+                 {QStringLiteral("notes"), QString(), QStringLiteral("photo#1"), QString()},
                  [](WorkspaceScreen& screen) {
                      if (auto* notes = paneOf<NotesPane>(screen, QStringLiteral("notes")))
                          notes->editor()->setPlainText(QStringLiteral(
