@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -368,6 +369,11 @@ private slots:
         static_cast<Pane*>(s.pane<ChangesPane>("changes"))->render();
         auto* second = s.pane<ChangesPane>("changes#1");
         QVERIFY(second);
+        // The application's own Ctrl+Enter (which commits its message) stays out of the way.
+        int windowCommits = 0;
+        auto* windowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &s.window);
+        connect(windowKey, &QShortcut::activated, [&] { ++windowCommits; });
+        connect(windowKey, &QShortcut::activatedAmbiguously, [&] { ++windowCommits; });
         QTest::keyClick(second->messageField(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(s.commits.isEmpty());
 
@@ -380,6 +386,7 @@ private slots:
         s.commitSucceeds = true;
         QTest::keyClick(second->messageField(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(s.commits.size(), 2);
+        QCOMPARE(windowCommits, 0);
         QCOMPARE(s.c().memory("changes#1").commitMessage, QString());
         QCOMPARE(second->messageField()->text(), QString());
         QCOMPARE(appMessage, QStringLiteral("application message"));

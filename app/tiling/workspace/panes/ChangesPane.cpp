@@ -10,11 +10,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -75,13 +75,11 @@ ChangesPane::ChangesPane(PaneHost& host, const QString& id, QWidget* parent)
     m_commit->setObjectName(QStringLiteral("commit-") + id);
     layout->addWidget(m_commit);
 
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-          QKeySequence(Qt::META | Qt::Key_Return)}) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { commitNow(); });
-    }
+    // Ctrl+Enter commits from anywhere in the pane, ahead of the window's own shortcut (which
+    // would commit the application's message from a second changes window).
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     connect(&host.controller(), &WorkspaceController::draftFocusRequested, this,
             [this](const QString& target) {
                 if (target == m_id)
@@ -161,6 +159,20 @@ void ChangesPane::retranslate() {
     m_message->setAccessibleName(panes::text(u"commitMessage", loc));
     m_list->setAccessibleName(panes::text(u"changedFiles", loc));
     m_commit->setText(localize(QStringLiteral("createCommit"), loc));
+}
+
+bool ChangesPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                commitNow();
+            return true;
+        }
+    }
+    return Pane::eventFilter(watched, event);
 }
 
 void ChangesPane::changeEvent(QEvent* event) {

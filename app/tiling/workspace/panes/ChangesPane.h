@@ -25,6 +25,7 @@ public:
 protected:
     void render() override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool primary() const;
