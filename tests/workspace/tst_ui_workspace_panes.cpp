@@ -29,6 +29,7 @@
 #include "views/history/CommitListView.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -473,6 +474,15 @@ private slots:
         QCOMPARE(pad.photoName, QStringLiteral("good.png"));
         QCOMPARE(pad.photo.pixelColor(0, 0), QColor(Qt::green));
         QVERIFY(!photo->takeFile(files.filePath("missing.png")));
+
+        // A pasted image replaces it.
+        QImage pasted(QSize(5, 7), QImage::Format_RGB32);
+        pasted.fill(Qt::blue);
+        QGuiApplication::clipboard()->setImage(pasted);
+        photo->setFocus();
+        QTest::keyClick(photo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(s.context->scratchpads->pad("photo#2").photo.size(), QSize(5, 7));
+        QCOMPARE(photo->errorText(), QString());
     }
 
     // The store: pads come back after a restart; damaged files are skipped, named and left on
