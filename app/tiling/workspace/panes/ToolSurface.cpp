@@ -2,25 +2,43 @@
 
 #include "ui/theme/Theme.h"
 #include "ui/widgets/KeyboardDialog.h"
+#include "ui/widgets/Ui.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvant {
 
 namespace {
 constexpr int margin = 8;
+constexpr int lowestColumn = 340;
 } // namespace
 
 ToolSurface::ToolSurface(KeyboardDialog* dialog, QWidget* parent)
     : QWidget(parent)
     , m_dialog(dialog) {
-    // The dialogs' contents scroll on their own where they need to; a second scroll area
-    // around them would stretch their wrapped texts.
-    auto* column = this;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("surface-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // The controls inside take the focus, not the frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto* column = new QWidget(scroll);
+    column->setObjectName(QStringLiteral("surface-column"));
+    const double scale = std::clamp(ui::textScale(this), 1.0, 2.0);
+    column->setMinimumHeight(static_cast<int>(lowestColumn * scale));
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(margin, margin, margin, margin);
+    scroll->setWidget(column);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setParent(this, Qt::Widget);

@@ -9,7 +9,8 @@ class KeyboardDialog;
 
 // Lets a dialog's view serve as a pane: the dialog's content fills the window in a column with
 // its buttons below (all but a plain "close", which a window does not need), 8 pixels in from
-// the edges. The dialog itself stays hidden and owned here, so its logic keeps running.
+// the edges. The dialog itself stays hidden and owned here, so its logic keeps running. A pane
+// lower than 340 pixels (times the text scale) scrolls the column instead of squeezing it.
 class ToolSurface : public QWidget {
     Q_OBJECT
 public:
