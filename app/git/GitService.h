@@ -115,6 +115,12 @@ public:
                             SnapshotTiming* timing = nullptr) const;
 
     // ---- History and graph -------------------------------------------------------------------
+    // Whether writing a commit-graph file would speed history walks up: there is none, the
+    // user has not switched them off (core.commitGraph), and the history holds at least
+    // `minimumCommits` commits. False when anything cannot be read.
+    bool commitGraphWorthWriting(const QString& repository, int minimumCommits) const;
+    // git commit-graph write --reachable
+    GitResult writeCommitGraph(const QString& repository) const;
 
     // One page of the current branch's history, newest first, full hashes. `limit` is clamped
     // to 1..500, `skip` to 0..2147483647. Throws GitError with the message for the user.

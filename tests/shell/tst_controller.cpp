@@ -598,6 +598,65 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(!ran);
     }
+
+    // A long history without a commit-graph file is offered one; a "no" is kept per repository,
+    // and after writing it the offer is gone.
+    void commitGraphOffer() {
+        const int commits = AppController::commitGraphWorthFrom;
+        RepoFixture large;
+        QByteArray stream;
+        for (int i = 0; i < commits; ++i)
+            stream += "commit refs/heads/main\ncommitter A <a@example.com> " +
+                      QByteArray::number(1700000000 + i) + " +0000\ndata 2\nc\n\n";
+        large.gitBytes({"fast-import", "--quiet"}, stream);
+        QCOMPARE(large.lastExitCode(), 0);
+        RepoFixture small;
+        small.commitFile("a.txt", "a\n", "first");
+        RepoFixture switchedOff;
+        switchedOff.gitBytes({"fast-import", "--quiet"}, stream);
+        switchedOff.git({"config", "core.commitGraph", "false"});
+
+        GitService git;
+        QVERIFY(git.commitGraphWorthWriting(large.path(), commits));
+        QVERIFY(!git.commitGraphWorthWriting(large.path(), commits + 1));
+        QVERIFY(!git.commitGraphWorthWriting(small.path(), 2));
+        QVERIFY(!git.commitGraphWorthWriting(switchedOff.path(), commits));
+
+        Harness h;
+        QVERIFY(open(h.controller, large.path()));
+        QTRY_VERIFY(h.controller.commitGraphOffered());
+        QVERIFY(open(h.controller, small.path()));
+        QVERIFY(!h.controller.commitGraphOffered());
+        QVERIFY(open(h.controller, large.path()));
+        QTRY_VERIFY(h.controller.commitGraphOffered());
+        // A refresh of the same repository keeps it on screen.
+        bool refreshed = false;
+        h.controller.refresh([&] { refreshed = true; });
+        QTRY_VERIFY(refreshed);
+        QVERIFY(h.controller.commitGraphOffered());
+
+        // Refused: kept in the settings, and not offered again here, even by a new run.
+        h.controller.declineCommitGraph();
+        QVERIFY(!h.controller.commitGraphOffered());
+        QTRY_VERIFY(settingsOnDisk().value("commitGraphDeclined").toArray().contains(large.path()));
+        Harness later;
+        later.controller.restoreSettings();
+        QVERIFY(open(later.controller, large.path()));
+        QTest::qWait(300);
+        QVERIFY(!later.controller.commitGraphOffered());
+
+        // Written: git now has the file, and the next check finds nothing to offer.
+        RepoFixture other;
+        other.gitBytes({"fast-import", "--quiet"}, stream);
+        QVERIFY(open(later.controller, other.path()));
+        QTRY_VERIFY(later.controller.commitGraphOffered());
+        later.controller.writeCommitGraph();
+        QVERIFY(!later.controller.commitGraphOffered());
+        QTRY_VERIFY_WITH_TIMEOUT(!later.controller.busy(), 30000);
+        QCOMPARE(later.controller.statusMessage(), QStringLiteral("commitGraphWritten"));
+        QVERIFY(QFile::exists(other.filePath(".git/objects/info/commit-graph")));
+        QVERIFY(!git.commitGraphWorthWriting(other.path(), commits));
+    }
 };
 
 QTEST_GUILESS_MAIN(ControllerTest)

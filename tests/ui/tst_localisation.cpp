@@ -379,6 +379,11 @@ const QStringList expectedKeys = {
     u"copyCommand"_s,
     u"loading"_s,
     u"couldNotSaveTheBackgroundImage"_s,
+    u"commitGraphOffer"_s,
+    u"writeCommitGraph"_s,
+    u"noThanks"_s,
+    u"writingCommitGraph"_s,
+    u"commitGraphWritten"_s,
 };
 
 QString in(const QString& code, const QString& text) {
@@ -450,7 +455,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 341);
+        QCOMPARE(reverse.size(), 346);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

@@ -179,6 +179,8 @@ void Dashboard::render() {
     m_page->addWidget(header());
     if (QWidget* banner = banners())
         m_page->addWidget(banner);
+    if (QWidget* offer = commitGraphOffer())
+        m_page->addWidget(offer);
     m_page->addWidget(summary());
 
     QWidget* changes = changesCard();
@@ -318,6 +320,32 @@ QWidget* Dashboard::banners() {
     layout->addWidget(message, 1);
     for (QPushButton* button : buttons)
         layout->addWidget(button);
+    return banner;
+}
+
+QWidget* Dashboard::commitGraphOffer() {
+    if (!m_controller.commitGraphOffered())
+        return nullptr;
+    const QLocale loc = locale();
+    const bool idle = !m_controller.busy();
+    QFrame* banner = ui::card();
+    banner->setObjectName(QStringLiteral("commit-graph-offer"));
+    auto* layout = new QHBoxLayout(banner);
+    layout->setContentsMargins(18, 12, 18, 12);
+    auto* message = ui::label(localize(QStringLiteral("commitGraphOffer"), loc));
+    message->setWordWrap(true);
+    layout->addWidget(message, 1);
+    AppController* controller = &m_controller;
+    QPushButton* write = ui::button(
+        localize(QStringLiteral("writeCommitGraph"), loc),
+        [controller] { controller->writeCommitGraph(); }, idle, "tonal");
+    write->setObjectName(QStringLiteral("commit-graph-write"));
+    QPushButton* decline = ui::button(
+        localize(QStringLiteral("noThanks"), loc),
+        [controller] { controller->declineCommitGraph(); }, idle, "text");
+    decline->setObjectName(QStringLiteral("commit-graph-decline"));
+    layout->addWidget(write);
+    layout->addWidget(decline);
     return banner;
 }
 

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace corvant {
 
 class AppController;
+class BranchChips;
 class ChangesList;
 
 // The open repository in classic mode: header, banners, summary, status line and the cards for
@@ -46,6 +47,8 @@ protected:
 private:
     QWidget* header();
     QWidget* banners();
+    // The offer to write a commit-graph file, when the controller makes it.
+    QWidget* commitGraphOffer();
     QWidget* summary();
     QWidget* statusLine();
     void placeStatus();
@@ -68,6 +71,8 @@ private:
     // Kept across renders and given each new list, so that a new snapshot only updates its rows
     // (and its current row and scroll position stay). Goes with its card when there are no changes.
     QPointer<ChangesList> m_changesList;
+    QPointer<BranchChips> m_branchChips; // the same, for the branches
+
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
     QString m_announcedStatus;

@@ -123,6 +123,7 @@ struct AppController::Observed {
     QString locale;
     bool tiling = false;
     bool startup = false;
+    bool commitGraphOffer = false;
 };
 
 AppController::Observed AppController::observe() const {
@@ -137,7 +138,8 @@ AppController::Observed AppController::observe() const {
             m_darkOverride,
             localeCode(),
             m_tilingMode,
-            m_startupReady};
+            m_startupReady,
+            m_commitGraphOffer};
 }
 
 void AppController::changeState(const std::function<void()>& change) {
@@ -147,7 +149,7 @@ void AppController::changeState(const std::function<void()>& change) {
         (!before.statusIsError || before.status != m_statusMessage))
         appendRecentError(m_statusMessage);
     const Observed after = observe();
-    if (before.snapshot != after.snapshot)
+    if (before.snapshot != after.snapshot || before.commitGraphOffer != after.commitGraphOffer)
         emit snapshotChanged();
     if (before.busy != after.busy)
         emit busyChanged();
@@ -320,6 +322,7 @@ void AppController::restoreSettings() {
         m_recent = data->recentRepositories;
         m_deletedBranches = data->deletedBranches;
         m_paletteRecent = data->paletteRecent;
+        m_settings.commitGraphDeclined = data->commitGraphDeclined;
     });
     if (data->lastPath)
         m_pathText = *data->lastPath;
@@ -338,6 +341,7 @@ SettingsData AppController::currentSettings() const {
     data.recentRepositories = m_recent;
     data.deletedBranches = m_deletedBranches;
     data.paletteRecent = m_paletteRecent;
+    data.commitGraphDeclined = m_settings.commitGraphDeclined;
     return data;
 }
 
@@ -383,7 +387,11 @@ void AppController::openRepository(const QString& path, bool remember, std::func
     });
     loadSnapshot(trimmed, [this, remember, done](Outcome<RepositorySnapshot> loaded) {
         if (loaded.ok()) {
+            // A refresh keeps the commit-graph offer; another repository is checked anew.
+            const bool another = !m_snapshot || m_snapshot->path != loaded.value->path;
             changeState([&] {
+                if (another)
+                    m_commitGraphOffer = false;
                 m_snapshot = std::move(*loaded.value);
                 m_pathText = m_snapshot->path;
                 if (remember)
@@ -393,6 +401,8 @@ void AppController::openRepository(const QString& path, bool remember, std::func
                 m_gitMissing = false;
             });
             saveSettings();
+            if (another)
+                checkCommitGraph(m_snapshot->path);
         } else {
             const QString error = withoutExceptionPrefix(loaded.error);
             // The engine puts this key first when git could not be started.
@@ -405,6 +415,47 @@ void AppController::openRepository(const QString& path, bool remember, std::func
         if (done)
             done();
     });
+}
+
+void AppController::checkCommitGraph(const QString& repository) {
+    if (m_settings.commitGraphDeclined.contains(repository))
+        return;
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<bool>(
+        this,
+        [git, repository] {
+            return git->commitGraphWorthWriting(repository, commitGraphWorthFrom);
+        },
+        [this, repository](Outcome<bool> worth) {
+            // Another repository may have opened meanwhile.
+            if (!worth.ok() || !*worth.value || !m_snapshot || m_snapshot->path != repository ||
+                m_settings.commitGraphDeclined.contains(repository))
+                return;
+            changeState([&] { m_commitGraphOffer = true; });
+        });
+}
+
+void AppController::writeCommitGraph() {
+    if (!m_commitGraphOffer)
+        return;
+    const std::shared_ptr<GitService> git = m_git;
+    const bool started = runAction(
+        QStringLiteral("writingCommitGraph"),
+        [git](const QString& repository) { return git->writeCommitGraph(repository); },
+        QStringLiteral("commitGraphWritten"));
+    if (started)
+        changeState([&] { m_commitGraphOffer = false; });
+}
+
+void AppController::declineCommitGraph() {
+    if (!m_commitGraphOffer || !m_snapshot)
+        return;
+    changeState([&] {
+        m_commitGraphOffer = false;
+        if (!m_settings.commitGraphDeclined.contains(m_snapshot->path))
+            m_settings.commitGraphDeclined << m_snapshot->path;
+    });
+    saveSettings();
 }
 
 void AppController::openFromOutside(const QString& folder) {

@@ -138,6 +138,16 @@ public:
     void addDeletedBranch(const DeletedBranchEvent& event);
     QStringList graphRevisionsForPath(const QString& path) const;
 
+    // The open repository has no commit-graph file and a history long enough for one to speed
+    // its walks up (from `commitGraphWorthFrom` commits), and the user has not refused it there.
+    // Checked each time a repository opens.
+    bool commitGraphOffered() const { return m_commitGraphOffer; }
+    static constexpr int commitGraphWorthFrom = 5000;
+    // Writes it under the busy flag, then reloads; the offer goes either way.
+    void writeCommitGraph();
+    // Refused: not offered for this repository again (kept in the settings).
+    void declineCommitGraph();
+
     // ---- Actions -------------------------------------------------------------------------------
     // Runs a repository operation under the busy flag with progress and result in the status
     // line, then reloads. Returns false at once (and never calls `done`) when no repository is
@@ -237,6 +247,7 @@ private:
     void continueStartup(const QString& startFolder, bool firstAcceptance);
     SettingsData currentSettings() const;
     void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
+    void checkCommitGraph(const QString& repository);
 
     void setProgress(const GitProgress& progress);
     // The transfer of the operation about to run: progress comes here, and git and ssh ask for
@@ -268,8 +279,9 @@ private:
     std::optional<QString> m_languagePreference;
     bool m_busy = false;
     bool m_tilingMode = false;
-    SettingsData m_settings; // holds the tiling values
+    SettingsData m_settings; // holds the tiling values and the refused commit-graph offers
     bool m_startupReady = false;
+    bool m_commitGraphOffer = false;
     bool m_gitMissing = false;
     QString m_statusMessage;
     bool m_statusIsError = false;

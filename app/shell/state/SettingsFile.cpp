@@ -106,6 +106,10 @@ std::optional<SettingsData> parse(const QByteArray& text, QStringList* droppedKe
         if (entry.isString() && !entry.toString().isEmpty())
             data.paletteRecent << entry.toString();
     }
+    for (const QJsonValue& entry : object.value(QStringLiteral("commitGraphDeclined")).toArray()) {
+        if (entry.isString() && !entry.toString().isEmpty())
+            data.commitGraphDeclined << entry.toString();
+    }
     const bool hasRecent = object.contains(QStringLiteral("recentRepositories"));
     QStringList recent;
     for (const QJsonValue& entry :
@@ -160,6 +164,9 @@ QByteArray encode(const SettingsData& data) {
     OrderedJson palette = OrderedJson::array();
     for (const QString& id : data.paletteRecent)
         palette.append(id);
+    OrderedJson declined = OrderedJson::array();
+    for (const QString& repository : data.commitGraphDeclined)
+        declined.append(repository);
     const OrderedJson file = OrderedJson::object({
         {QStringLiteral("themePreference"), theme},
         {QStringLiteral("languagePreference"),
@@ -172,6 +179,7 @@ QByteArray encode(const SettingsData& data) {
         {QStringLiteral("recentRepositories"), recent},
         {QStringLiteral("deletedBranches"), events},
         {QStringLiteral("paletteRecent"), palette},
+        {QStringLiteral("commitGraphDeclined"), declined},
     });
     return file.toJson();
 }

@@ -27,6 +27,7 @@ struct SettingsData {
     QStringList recentRepositories;
     QList<DeletedBranchEvent> deletedBranches;
     QStringList paletteRecent; // command palette entry ids, most recently used first
+    QStringList commitGraphDeclined; // repositories where writing a commit-graph was refused
 
     friend bool operator==(const SettingsData&, const SettingsData&) = default;
 };

@@ -374,6 +374,11 @@ constexpr Entry table[] = {
     {u"copyCommand", u"Copy command"},
     {u"loading", u"Loading…"},
     {u"couldNotSaveTheBackgroundImage", u"Could not save the background image."},
+    {u"commitGraphOffer", u"This repository has no commit-graph file, so its history and graph load 2–4 times slower. Write one now?"},
+    {u"writeCommitGraph", u"Write commit-graph"},
+    {u"noThanks", u"No, thanks"},
+    {u"writingCommitGraph", u"Writing the commit-graph…"},
+    {u"commitGraphWritten", u"Commit-graph written"},
 };
 // clang-format on
 

@@ -375,6 +375,11 @@ constexpr Entry table[] = {
     {u"copyCommand", u"Копировать команду"},
     {u"loading", u"Загрузка…"},
     {u"couldNotSaveTheBackgroundImage", u"Не удалось сохранить фоновое изображение."},
+    {u"commitGraphOffer", u"В репозитории нет файла commit-graph, поэтому история и граф загружаются в 2–4 раза медленнее. Записать его сейчас?"},
+    {u"writeCommitGraph", u"Записать commit-graph"},
+    {u"noThanks", u"Не надо"},
+    {u"writingCommitGraph", u"Записываю commit-graph…"},
+    {u"commitGraphWritten", u"Файл commit-graph записан"},
 };
 // clang-format on
 

@@ -374,6 +374,11 @@ constexpr Entry table[] = {
     {u"copyCommand", u"Копіювати команду"},
     {u"loading", u"Завантаження…"},
     {u"couldNotSaveTheBackgroundImage", u"Не вдалося зберегти фонове зображення."},
+    {u"commitGraphOffer", u"У репозиторії немає файлу commit-graph, тому історія та граф завантажуються у 2–4 рази повільніше. Записати його зараз?"},
+    {u"writeCommitGraph", u"Записати commit-graph"},
+    {u"noThanks", u"Не треба"},
+    {u"writingCommitGraph", u"Записую commit-graph…"},
+    {u"commitGraphWritten", u"Файл commit-graph записано"},
 };
 // clang-format on
 
