@@ -10,6 +10,7 @@
 #include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/theme/Theme.h"
+#include "views/branches/BranchChips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -183,19 +184,15 @@ private slots:
 
         // Switch to "topic" with its chip, and back to main.
         for (const QString& target : {QStringLiteral("topic"), QStringLiteral("main")}) {
-            auto* chip = m_window->findChild<QWidget*>(QStringLiteral("branch-chip:") + target);
-            QVERIFY(chip);
-            auto* pick = chip->findChild<QToolButton*>();
-            QVERIFY(pick && pick->isEnabled());
-            pick->click();
+            QVERIFY(clickBranch(*m_window, target, false));
             QVERIFY(endsWith(QStringLiteral("branchSwitched")));
             QCOMPARE(
                 repo.git({QStringLiteral("branch"), QStringLiteral("--show-current")}).trimmed(),
                 target);
         }
         // The current branch's chip cannot be tapped.
-        auto* mainChip = m_window->findChild<QWidget*>(QStringLiteral("branch-chip:main"));
-        QVERIFY(!mainChip->findChild<QToolButton*>()->isEnabled());
+        auto* chips = m_window->findChild<BranchChips*>();
+        QVERIFY(chips && !chips->actionable(chips->rowOf(QStringLiteral("main"))));
 
         m_window.reset();
     }

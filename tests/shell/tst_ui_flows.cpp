@@ -1073,15 +1073,7 @@ private slots:
         QVERIFY(openAndWait(*controller, repo.path()));
         window.renderNow();
         settle();
-        QWidget* chip = window.findChild<QWidget*>(QStringLiteral("branch-chip:feature"));
-        QVERIFY(chip);
-        QToolButton* remove = nullptr;
-        for (auto* b : chip->findChildren<QToolButton*>()) {
-            if (!b->toolTip().isEmpty() && b->isEnabled())
-                remove = b;
-        }
-        QVERIFY(remove);
-        remove->click();
+        QVERIFY(clickBranch(window, QStringLiteral("feature"), true));
         KeyboardDialog* dialog = shownDialog(window, QStringLiteral("delete-branch-dialog"));
         QVERIFY(dialog);
         dialog->reject();

@@ -3,6 +3,7 @@
 #include "shell/state/AppController.h"
 #include "support/RepoFixture.h"
 #include "ui/theme/Theme.h"
+#include "views/branches/BranchChips.h"
 #include "views/changes/ChangesList.h"
 #include "views/stash/StashDialog.h"
 
@@ -59,6 +60,22 @@ bool clickChange(const QWidget& root, const QString& path, bool onCheck, bool* w
         const QPoint at =
             onCheck ? list->checkRect(row).center() : list->visualRect(index).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        return true;
+    }
+    return false;
+}
+
+bool clickBranch(const QWidget& root, const QString& name, bool remove) {
+    settle();
+    for (auto* chips : root.findChildren<BranchChips*>()) {
+        const int row = chips->rowOf(name);
+        if (row < 0 || !ui::shownOrAboutTo(chips, &root))
+            continue;
+        chips->scrollTo(chips->model()->index(row, 0));
+        const QRect part =
+            chips->partRect(row, remove ? BranchChips::Part::Remove : BranchChips::Part::Chip);
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {},
+                          remove ? part.center() : QPoint(part.left() + 12, part.center().y()));
         return true;
     }
     return false;

@@ -50,4 +50,8 @@ QPushButton* buttonWithText(const QWidget& root, const QString& text);
 bool clickChange(const QWidget& root, const QString& path, bool onCheck,
                  bool* wasChecked = nullptr);
 
+// Clicks, with the mouse, the chip of the branch `name` among the branch chips shown under
+// `root`: its delete mark (`remove`), else the chip itself. False when no shown chip has it.
+bool clickBranch(const QWidget& root, const QString& name, bool remove);
+
 } // namespace corvant::test

@@ -11,6 +11,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/Ui.h"
+#include "views/branches/BranchChips.h"
 #include "views/changes/ChangesList.h"
 
 #include <QCheckBox>
@@ -252,47 +253,29 @@ QWidget* Dashboard::branchesCard() {
         {ui::button(localize(QStringLiteral("mergeBranch"), loc), m_commands.merge, idle, "text"),
          ui::button(localize(QStringLiteral("create"), loc), m_commands.newBranch, idle, "text"),
          ui::button(localize(QStringLiteral("graph"), loc), m_commands.graph, idle, "text")}));
-    auto* flow = new FlowBox;
-    bool any = false;
-    for (const GitBranch& branch : snapshot.branches) {
-        if (branch.remote)
-            continue;
-        any = true;
-        const QString name = branch.name;
-        auto* pick = new QToolButton;
-        pick->setText((branch.current ? QStringLiteral("● ") : QString()) +
-                      (branch.nameNotUtf8 ? QStringLiteral("⚠ ") : QString()) + name);
-        if (branch.nameNotUtf8)
-            pick->setToolTip(ui::plainToolTip(localize(QStringLiteral("nameIsNotUtf8"), loc)));
-        pick->setProperty("kind", QStringLiteral("chip"));
-        pick->setProperty("current", branch.current);
-        pick->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.checkout));
-        const auto checkout = m_commands.checkout;
-        connect(pick, &QToolButton::clicked, pick, [checkout, name] {
-            if (checkout)
-                checkout(name);
-        });
-        auto* remove = new QToolButton;
-        remove->setIcon(icons::icon(u"close", 16, Theme::colors().onSurfaceVariant));
-        remove->setIconSize(QSize(16, 16));
-        remove->setProperty("kind", QStringLiteral("icon"));
-        remove->setToolTip(ui::plainToolTip(
-            branch.current ? localize(QStringLiteral("cannotDeleteTheCurrentBranch"), loc)
-                           : localize(QStringLiteral("Удалить ветку ") + name, loc)));
-        remove->setEnabled(idle && !branch.current && static_cast<bool>(m_commands.deleteBranch));
-        const auto deleteBranch = m_commands.deleteBranch;
-        connect(remove, &QToolButton::clicked, remove, [deleteBranch, name] {
-            if (deleteBranch)
-                deleteBranch(name);
-        });
-        QWidget* c = chip({pick, remove}, branch.current);
-        c->setObjectName(QStringLiteral("branch-chip:") + name);
-        flow->add(c);
-    }
-    if (!any)
+    const bool any = std::any_of(snapshot.branches.cbegin(), snapshot.branches.cend(),
+                                 [](const GitBranch& branch) { return !branch.remote; });
+    if (!any) {
         layout->addWidget(ui::label(localize(QStringLiteral("noBranchesFound"), loc), "muted"));
-    else
-        layout->addWidget(flow);
+    } else {
+        if (!m_branchChips) {
+            m_branchChips = new BranchChips;
+            connect(m_branchChips, &BranchChips::checkoutRequested, this,
+                    [this](const QString& name) {
+                        if (m_commands.checkout)
+                            m_commands.checkout(name);
+                    });
+            connect(m_branchChips, &BranchChips::deleteRequested, this,
+                    [this](const QString& name) {
+                        if (m_commands.deleteBranch)
+                            m_commands.deleteBranch(name);
+                    });
+        }
+        // One view for any number of branches, kept across renders like the changes list.
+        m_branchChips->setBranches(snapshot.branches);
+        m_branchChips->setBusy(!idle);
+        layout->addWidget(m_branchChips);
+    }
     if (!snapshot.remotes.isEmpty()) {
         auto* remotes = new FlowBox;
         for (const QString& remote : snapshot.remotes) {
