@@ -17,11 +17,13 @@
 #include "views/diff/PatchDialog.h"
 #include "views/diff/PatchView.h"
 #include "views/stash/StashDialog.h"
+#include "views/stash/StashList.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -37,24 +39,41 @@ QStringList subjects(const StashDialog& dialog) {
     return list;
 }
 
-// The entry card showing `stash`, found by the hash it carries.
-QWidget* card(const StashDialog& dialog, const GitStash& stash) {
+// Whether the list shows `stash` (found by its hash).
+bool listed(const StashDialog& dialog, const GitStash& stash) {
     settle();
-    for (auto* widget : dialog.findChildren<QWidget*>(QStringLiteral("stash-entry"))) {
-        if (ui::shownOrAboutTo(widget, &dialog) &&
-            widget->property("hash").toString() == stash.hash)
-            return widget;
-    }
-    return nullptr;
+    return ui::shownOrAboutTo(dialog.list(), &dialog) && dialog.list()->rowOf(stash.hash) >= 0;
 }
 
-// Triggers a menu entry of an entry's card and answers the confirmation.
-bool confirmFromMenu(StashDialog& dialog, const GitStash& stash, const QString& action,
-                     bool confirm) {
-    QWidget* entry = card(dialog, stash);
+// Clicks, with the mouse, a button of the row showing `stash`.
+bool clickPart(StashDialog& dialog, const GitStash& stash, StashList::Part part) {
+    if (!listed(dialog, stash))
+        return false;
+    StashList* list = dialog.list();
+    const int row = list->rowOf(stash.hash);
+    list->scrollTo(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partRect(row, part).center());
+    return true;
+}
+
+// Picks an entry of the row's menu, as a click on it would.
+bool triggerFromMenu(StashDialog& dialog, const GitStash& stash, const QString& action) {
+    if (!listed(dialog, stash))
+        return false;
+    QMenu* menu = dialog.list()->openMenu(dialog.list()->rowOf(stash.hash));
+    QAction* entry = menu ? menu->findChild<QAction*>(action) : nullptr;
     if (!entry)
         return false;
-    entry->findChild<QAction*>(action)->trigger();
+    entry->trigger();
+    menu->close();
+    return true;
+}
+
+// Triggers a menu entry of an entry's row and answers the confirmation.
+bool confirmFromMenu(StashDialog& dialog, const GitStash& stash, const QString& action,
+                     bool confirm) {
+    if (!triggerFromMenu(dialog, stash, action))
+        return false;
     auto* question = shown<KeyboardDialog>(dialog, QStringLiteral("confirm-dialog"));
     if (!question)
         return false;
@@ -153,7 +172,7 @@ private slots:
             QVERIFY(f.dialog->errorText().isEmpty());
             QCOMPARE(f.repo.read(QStringLiteral("a.txt")), QByteArray("a\n"));
             QVERIFY(!QFile::exists(f.repo.filePath(QStringLiteral("new.txt"))));
-            QVERIFY(card(*f.dialog, f.dialog->entries().first()));
+            QVERIFY(listed(*f.dialog, f.dialog->entries().first()));
         }
         f.dialog->close();
     }
@@ -164,9 +183,7 @@ private slots:
         f.repo.write(QStringLiteral("a.txt"), "changed\n");
         f.save(QStringLiteral("wip"));
         QVERIFY(waitIdle(*f.dialog, f.controller));
-        card(*f.dialog, f.dialog->entries().first())
-            ->findChild<QPushButton*>(QStringLiteral("stash-apply"))
-            ->click();
+        QVERIFY(clickPart(*f.dialog, f.dialog->entries().first(), StashList::Part::Apply));
         QVERIFY(waitIdle(*f.dialog, f.controller));
         QCOMPARE(f.repo.read(QStringLiteral("a.txt")), QByteArray("changed\n"));
         QCOMPARE(f.dialog->entries().size(), 1);
@@ -201,7 +218,7 @@ private slots:
         QVERIFY(waitIdle(*f.dialog, f.controller));
         const GitStash stash = f.dialog->entries().first();
 
-        card(*f.dialog, stash)->findChild<QAction*>(action)->trigger();
+        QVERIFY(triggerFromMenu(*f.dialog, stash, action));
         auto* question = shown<KeyboardDialog>(*f.dialog, QStringLiteral("confirm-dialog"));
         QVERIFY(question);
         QCOMPARE(question->findChild<QLabel*>(QStringLiteral("confirm-detail"))->text(),
@@ -248,7 +265,7 @@ private slots:
                  engineText(QString::fromLatin1(textKey::stashNoLongerExists)));
         QVERIFY(shown<LocalizedText>(*f.dialog, QStringLiteral("stash-error")));
         QCOMPARE(subjects(*f.dialog), QStringList{QStringLiteral("On main: newer")});
-        QVERIFY(!card(*f.dialog, older));
+        QVERIFY(!listed(*f.dialog, older));
         f.dialog->close();
     }
 
@@ -258,9 +275,7 @@ private slots:
         f.repo.write(QStringLiteral("a.txt"), "changed\n");
         f.save(QStringLiteral("wip"));
         QVERIFY(waitIdle(*f.dialog, f.controller));
-        card(*f.dialog, f.dialog->entries().first())
-            ->findChild<QPushButton*>(QStringLiteral("stash-view"))
-            ->click();
+        QVERIFY(clickPart(*f.dialog, f.dialog->entries().first(), StashList::Part::View));
         auto* patch = shown<PatchDialog>(*f.dialog, QStringLiteral("patch-dialog"));
         QVERIFY(patch);
         QTRY_VERIFY(patch->patchView());
@@ -287,6 +302,48 @@ private slots:
         QVERIFY(
             f.dialog->findChild<QPushButton*>(QStringLiteral("dialog-button-close"))->isEnabled());
         f.dialog->close();
+    }
+
+    // The rows from the keyboard, while idle and not; a long list is one view whose rows keep
+    // their place when the same entries come again.
+    void listKeysAndIdle() {
+        QList<GitStash> entries;
+        for (int i = 0; i < 1000; ++i)
+            entries << GitStash{QStringLiteral("%1").arg(i, 40, 10, QLatin1Char('0')),
+                                QStringLiteral("stash@{%1}").arg(i),
+                                QStringLiteral("On main: wip %1").arg(i)};
+        StashList list;
+        list.resize(700, 400);
+        list.setEntries(entries);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.findChildren<QWidget*>().size() < 20);
+        QSignalSpy view(&list, &StashList::viewRequested);
+        QSignalSpy apply(&list, &StashList::applyRequested);
+        QSignalSpy drop(&list, &StashList::dropRequested);
+        list.setFocus();
+        list.setCurrentIndex(list.model()->index(700, 0));
+        QTest::keyClick(&list, Qt::Key_Return);
+        QTest::keyClick(&list, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        QCOMPARE(view.size(), 1);
+        QCOMPARE(view.first().first().value<GitStash>().hash, entries[700].hash);
+        QCOMPARE(apply.size(), 1);
+        QCOMPARE(apply.first().first().value<GitStash>().hash, entries[700].hash);
+        QCOMPARE(drop.size(), 1);
+
+        list.setEntries(entries);
+        QCOMPARE(list.currentIndex().row(), 700);
+        list.setIdle(false);
+        QTest::keyClick(&list, Qt::Key_Return);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        QVERIFY(!list.openMenu(700));
+        list.scrollTo(list.currentIndex());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.partRect(700, StashList::Part::Apply).center());
+        QCOMPARE(view.size(), 1);
+        QCOMPARE(apply.size(), 1);
+        QCOMPARE(drop.size(), 1);
     }
 
     void notOfferedWhileBusyOrWithoutRepository() {

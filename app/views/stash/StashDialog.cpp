@@ -5,20 +5,16 @@
 #include "ui/async/Async.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/i18n/LocalizedText.h"
-#include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ConfirmFeatureAction.h"
 #include "ui/widgets/Ui.h"
 #include "views/diff/PatchDialog.h"
+#include "views/stash/StashList.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -99,17 +95,16 @@ StashDialog::StashDialog(std::shared_ptr<const GitService> git, const QString& r
     ui::setRole(m_errorLabel, "error");
     layout->addWidget(m_errorLabel);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("stash-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    m_list = new QVBoxLayout(page);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(style::spacingS);
-    m_list->addStretch(1);
-    scroll->setWidget(page);
-    layout->addWidget(scroll, 1);
+    m_empty = new LocalizedText(QStringLiteral("emptyStashes"));
+    m_empty->setObjectName(QStringLiteral("stash-empty"));
+    ui::setRole(m_empty, "muted");
+    layout->addWidget(m_empty);
+    m_list = new StashList;
+    connect(m_list, &StashList::viewRequested, this, [this](const GitStash& s) { this->view(s); });
+    connect(m_list, &StashList::applyRequested, this, [this](const GitStash& s) { apply(s); });
+    connect(m_list, &StashList::popRequested, this, [this](const GitStash& s) { pop(s); });
+    connect(m_list, &StashList::dropRequested, this, [this](const GitStash& s) { drop(s); });
+    layout->addWidget(m_list, 1);
     setContent(body);
 
     m_refresh = addButton(QStringLiteral("refresh"), ButtonStyle::Text, [this] { reload(); });
@@ -262,61 +257,11 @@ void StashDialog::render() {
     m_errorLabel->setSourceText(m_error);
     m_errorLabel->setVisible(!m_error.isEmpty());
 
-    ui::clearLayout(m_list, 1);
-    if (m_loaded && m_entries.isEmpty() && !m_loading) {
-        auto* empty = new LocalizedText(QStringLiteral("emptyStashes"));
-        empty->setObjectName(QStringLiteral("stash-empty"));
-        ui::setRole(empty, "muted");
-        m_list->insertWidget(0, empty);
-        return;
-    }
-    int at = 0;
-    for (const GitStash& stash : std::as_const(m_entries)) {
-        QWidget* card = entryCard(stash);
-        card->setEnabled(idle);
-        m_list->insertWidget(at++, card);
-    }
-}
-
-QWidget* StashDialog::entryCard(const GitStash& stash) {
-    QFrame* card = ui::card();
-    card->setObjectName(QStringLiteral("stash-entry"));
-    card->setProperty("hash", stash.hash);
-    auto* layout = new QHBoxLayout(card);
-    layout->setContentsMargins(style::spacingM, style::spacingS, style::spacingS, style::spacingS);
-    auto* title = ui::label(entryTitle(stash), "strong");
-    title->setObjectName(QStringLiteral("stash-entry-title"));
-    title->setWordWrap(true);
-    layout->addWidget(title, 1);
-
-    auto* viewButton = ui::button(localize(QStringLiteral("viewChanges"), locale()),
-                                  [this, stash] { view(stash); });
-    viewButton->setObjectName(QStringLiteral("stash-view"));
-    layout->addWidget(viewButton);
-    auto* applyButton = ui::button(localize(QStringLiteral("applyStash"), locale()),
-                                   [this, stash] { apply(stash); });
-    applyButton->setObjectName(QStringLiteral("stash-apply"));
-    layout->addWidget(applyButton);
-
-    auto* more = new QToolButton;
-    more->setObjectName(QStringLiteral("stash-actions"));
-    more->setIcon(icons::icon(u"more_vert", 18, Theme::colors().onSurfaceVariant));
-    more->setToolTip(localize(QStringLiteral("stashActions"), locale()));
-    more->setAutoRaise(true);
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(more);
-    QAction* popAction =
-        menu->addAction(icons::icon(u"unarchive", 16, Theme::colors().onSurfaceVariant),
-                        localize(QStringLiteral("popStash"), locale()));
-    popAction->setObjectName(QStringLiteral("stash-pop"));
-    QAction* dropAction = menu->addAction(icons::icon(u"delete", 16, Theme::colors().error),
-                                          localize(QStringLiteral("dropStash"), locale()));
-    dropAction->setObjectName(QStringLiteral("stash-drop"));
-    connect(popAction, &QAction::triggered, this, [this, stash] { pop(stash); });
-    connect(dropAction, &QAction::triggered, this, [this, stash] { drop(stash); });
-    more->setMenu(menu);
-    layout->addWidget(more);
-    return card;
+    const bool empty = m_loaded && m_entries.isEmpty() && !m_loading;
+    m_empty->setVisible(empty);
+    m_list->setVisible(!empty);
+    m_list->setEntries(m_entries);
+    m_list->setIdle(idle);
 }
 
 } // namespace corvant

@@ -15,12 +15,12 @@ class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QVBoxLayout;
 
 namespace corvant {
 
 class GitService;
 class LocalizedText;
+class StashList;
 
 // Saves the local changes as a stash entry and lists the entries with view, restore,
 // restore-and-remove and delete. Git work goes through the runner; everything is disabled while
@@ -52,6 +52,7 @@ public:
     bool running() const { return m_running; }
     // The unlocalised error shown, or empty.
     QString errorText() const { return m_error; }
+    StashList* list() const { return m_list; }
 
 signals:
     // A load of the list ended.
@@ -62,7 +63,6 @@ signals:
 private:
     void run(Operation operation, bool clearMessage);
     void render();
-    QWidget* entryCard(const GitStash& stash);
 
     std::shared_ptr<const GitService> m_git;
     QString m_repository;
@@ -83,7 +83,8 @@ private:
     QPushButton* m_close = nullptr;
     QProgressBar* m_progress = nullptr;
     LocalizedText* m_errorLabel = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    LocalizedText* m_empty = nullptr;
+    StashList* m_list = nullptr;
 };
 
 } // namespace corvant
