@@ -268,6 +268,10 @@ GitResult GitService::runWith(const QString& workingDirectory, const QStringList
     try {
         return runProgram(program, workingDirectory, args, env, limit, timeoutText, options);
     } catch (const ProcessStartError& error) {
+        // A cancel that stopped the child before git ran is a cancel, not a missing git.
+        if (const GitTransfer* transfer = TransferScope::current();
+            transfer && transfer->cancelled())
+            return GitResult::failure(cancelledExitCode, cancelledMessage());
         return GitResult::failure(127, error.message());
     }
 }
