@@ -13,6 +13,9 @@
 #include "shell/flows/CommandFlows.h"
 #include "shell/screens/MainWindow.h"
 #include "shell/state/AppController.h"
+#include "tiling/model/TilingLayout.h"
+#include "tiling/workspace/WorkspaceCanvas.h"
+#include "tiling/workspace/WorkspaceScreen.h"
 #include "views/changes/ChangesList.h"
 #include "views/history/CommitHistoryDialog.h"
 #include "views/history/CommitListView.h"
@@ -23,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -67,7 +71,7 @@ private:
 
 // One run, in this process: start, first complete screen, the changes list scrolled to its end
 // a page at a time, the history scrolled to page 20.
-QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart) {
+QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling) {
     StallMeter stalls(QAbstractEventDispatcher::instance());
     QJsonObject result;
     MainWindow window;
@@ -104,6 +108,17 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart) {
         loop.quit();
     });
     controller.initializeApp(folder);
+    if (tiling) {
+        // The workspace as a full canvas opens it: twelve windows, each with its pane.
+        QStringList ids = TilingLayout::toolIds();
+        ids << QStringLiteral("diff#1") << QStringLiteral("notes#1");
+        QJsonArray slotArray;
+        for (const QString& id : ids)
+            slotArray.append(id);
+        controller.setTilingLayout(TilingLayout::fromJson(
+            QJsonObject{{QStringLiteral("version"), 3}, {QStringLiteral("slots"), slotArray}}));
+        controller.setTilingMode(true);
+    }
     loop.exec();
     if (!failure.isEmpty())
         throw GitError(QStringLiteral("ui-bench: ") + failure);
@@ -114,6 +129,12 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart) {
     result.insert(QStringLiteral("snapshotMs"), snapshotMs);
     result.insert(QStringLiteral("firstScreenMs"), firstScreenMs);
     result.insert(QStringLiteral("startStallMs"), startStall);
+    if (tiling) {
+        // What the first screen held: the windows built with their panes.
+        const WorkspaceScreen* workspace = window.workspace();
+        result.insert(QStringLiteral("framesBuilt"),
+                      workspace ? static_cast<qint64>(workspace->canvas()->frames().size()) : 0);
+    }
     result.insert(QStringLiteral("changes"),
                   static_cast<qint64>(controller.snapshot()->changes.size()));
 
@@ -204,13 +225,14 @@ void isolateSettings(QTemporaryDir& dir) {
 }
 
 QJsonObject uiBenchRun(GitService&, QStringList args) {
+    const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
     if (args.size() != 1)
         throw UsageError{QStringLiteral("expected one folder")};
     QElapsedTimer sinceStart;
     sinceStart.start();
     QTemporaryDir dir;
     isolateSettings(dir);
-    return runOnce(QDir(args.first()).absolutePath(), sinceStart);
+    return runOnce(QDir(args.first()).absolutePath(), sinceStart, tiling);
 }
 
 double median(QList<double> values) {
@@ -222,6 +244,7 @@ double median(QList<double> values) {
 
 QJsonObject uiBench(GitService&, QStringList args) {
     const qint64 runs = takeNumberOption(args, QStringLiteral("--runs")).value_or(5);
+    const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
     if (args.size() != 1 || runs < 1)
         throw UsageError{QStringLiteral("expected one folder and a positive --runs")};
     const QString folder = QDir(args.first()).absolutePath();
@@ -239,8 +262,10 @@ QJsonObject uiBench(GitService&, QStringList args) {
         child.setProcessEnvironment(env);
         QElapsedTimer wall;
         wall.start();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("ui-bench-run"), folder});
+        QStringList childArgs{QStringLiteral("ui-bench-run"), folder};
+        if (tiling)
+            childArgs << QStringLiteral("--tiling");
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
         // From the start of the process to its first complete screen.
         double startToScreen = -1;
         child.setReadChannel(QProcess::StandardError);
@@ -275,20 +300,22 @@ QJsonObject uiBench(GitService&, QStringList args) {
     for (auto it = figures.cbegin(); it != figures.cend(); ++it)
         medians.insert(it.key(), median(it.value()));
     return QJsonObject{{QStringLiteral("folder"), folder},
+                       {QStringLiteral("tiling"), tiling},
                        {QStringLiteral("runs"), runs},
                        {QStringLiteral("median"), medians},
                        {QStringLiteral("each"), all}};
 }
 
 const bool registered =
-    registerCommand({QStringLiteral("ui-bench"), QStringLiteral("<folder> [--runs N]"),
+    registerCommand({QStringLiteral("ui-bench"), QStringLiteral("<folder> [--runs N] [--tiling]"),
                      QStringLiteral("starts the main window off-screen on the repository N times "
                                     "(default 5), each in a fresh process, and prints the median "
                                     "and every run: time to the first complete screen, longest "
                                     "main-thread stall, peak RSS, the changes list scrolled to its "
-                                    "end and the history scrolled to page 20"),
+                                    "end and the history scrolled to page 20; --tiling opens a "
+                                    "workspace of twelve windows instead"),
                      uiBench}) &&
-    registerCommand({QStringLiteral("ui-bench-run"), QStringLiteral("<folder>"),
+    registerCommand({QStringLiteral("ui-bench-run"), QStringLiteral("<folder> [--tiling]"),
                      QStringLiteral("one run of ui-bench in this process"), uiBenchRun, true});
 
 } // namespace
