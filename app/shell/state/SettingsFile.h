@@ -26,7 +26,7 @@ struct SettingsData {
     std::optional<QString> lastPath; // restore: a non-empty string or none
     QStringList recentRepositories;
     QList<DeletedBranchEvent> deletedBranches;
-    QStringList paletteRecent; // command palette entry ids, most recently used first
+    QStringList paletteRecent;       // command palette entry ids, most recently used first
     QStringList commitGraphDeclined; // repositories where writing a commit-graph was refused
 
     friend bool operator==(const SettingsData&, const SettingsData&) = default;
