@@ -9,6 +9,7 @@
 #include "support/RepoFixture.h"
 #include "support/UiTestHelpers.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/FeatureLoadError.h"
@@ -81,6 +82,39 @@ class DashboardTest : public QObject {
 
 private slots:
     void initTestCase() { isolateUiEnvironment(); }
+
+    // A theme change animates; icons drawn during it are drawn again once the new colours are in
+    // place, not left in the colours of that moment.
+    void iconsTakeTheColoursOfAnAnimatedThemeChange() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        auto* controller = new AppController;
+        MainWindow window(controller);
+        window.resize(1200, 800);
+        window.show();
+        controller->initializeApp();
+        QTRY_VERIFY_WITH_TIMEOUT(controller->startupReady(), 20000);
+        controller->setThemePreference(false);
+        QVERIFY(openAndWait(*controller, repo.path()));
+        const bool animations = Theme::animationsEnabled();
+        Theme::setAnimationsEnabled(true);
+        controller->setThemePreference(true);
+        const ThemeColors dark = ThemeColors::generate(Theme::seed, true);
+        QTRY_VERIFY(Theme::colors() == dark);
+        const QImage expected =
+            icons::icon(u"refresh", 20, dark.onSurfaceVariant).pixmap(20, 20).toImage();
+        const auto refreshIcon = [&] {
+            const QString tip = localize(QStringLiteral("refresh"), window.locale());
+            for (auto* button : window.findChildren<QToolButton*>()) {
+                if (button->toolTip() == tip && ui::shownOrAboutTo(button, &window))
+                    return button->icon().pixmap(20, 20).toImage();
+            }
+            return QImage();
+        };
+        QTRY_COMPARE(refreshIcon(), expected);
+        Theme::setAnimationsEnabled(animations);
+        controller->setThemePreference(false);
+    }
 
     void allStagedButOneConflicted() {
         test::RepoFixture repo;

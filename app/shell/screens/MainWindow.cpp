@@ -157,6 +157,12 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     // The desktop's light/dark choice, followed while the theme is "system".
     connect(platform::SystemColourScheme::instance(), &platform::SystemColourScheme::changed, this,
             schedule(Everything));
+    connect(Theme::instance(), &Theme::changed, this, [this, schedule] {
+        if (m_themeSettling && Theme::colors() == ThemeColors::generate(Theme::seed, m_dark)) {
+            m_themeSettling = false;
+            schedule(Everything)();
+        }
+    });
     connect(m_controller, &AppController::commitTextChanged, m_dashboard,
             &Dashboard::syncCommitField);
     connect(m_controller, &AppController::progressChanged, m_dashboard, &Dashboard::renderProgress);
@@ -362,6 +368,7 @@ void MainWindow::render(int parts) {
         m_themeApplied = true;
         m_dark = dark;
         Theme::apply(dark);
+        m_themeSettling = Theme::colors() != ThemeColors::generate(Theme::seed, dark);
     }
     const QLocale locale(m_controller->localeCode());
     if (this->locale() != locale) {

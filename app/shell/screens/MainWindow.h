@@ -79,6 +79,9 @@ private:
     bool m_renderedCompact = false;
     bool m_themeApplied = false;
     bool m_dark = false;
+    // A theme change is animating: icons drawn meanwhile took the colours of that moment, so the
+    // window renders again once the new colours are in place.
+    bool m_themeSettling = false;
 };
 
 } // namespace corvant
