@@ -4,9 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 variant=${1:-release}
+# No full debug information: with it the two builds need over 15 GB, mostly in the statically
+# linked test programs and the precompiled headers. The sanitizer build keeps line tables, which
+# is all its reports use.
 case "$variant" in
-    release) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-    asan) options=(-DCMAKE_BUILD_TYPE=Debug -DCORVANT_SANITIZE=ON) ;;
+    release) options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
+    asan) options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCORVANT_SANITIZE=ON) ;;
     *) echo "unknown build variant: $variant" >&2; exit 2 ;;
 esac
 

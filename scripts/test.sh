@@ -16,6 +16,10 @@ jobs=$(nproc)
 echo "== release build"
 scripts/build.sh release
 ctest --test-dir build/release --output-on-failure --parallel "$jobs"
+# A CI machine may have little disk: the release build goes before the second one is made.
+if [ "${CORVANT_CI:-0}" = 1 ]; then
+    rm -rf build/release
+fi
 
 echo "== sanitizer build (ASan + UBSan)"
 scripts/build.sh asan
