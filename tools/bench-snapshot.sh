@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compares the wall time of GitService::load with the time of its git processes alone, run
-# from this shell with the same arguments and environment: the check run, the five runs
-# started together (so the slowest counts), then the three sequential runs. The two are
-# measured alternately, so both see the same machine load.
+# from this shell with the same arguments and environment: the check run, then the eight runs
+# started together (so the slowest counts). The two are measured alternately, so both see the
+# same machine load.
 #
 # Usage: tools/bench-snapshot.sh <corvant-probe> <repository> [runs]   (default 21 runs)
 set -euo pipefail
@@ -29,21 +29,22 @@ shell_once() {
     "${G[@]}" "$repo" branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)' >/dev/null 2>&1 &
     "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
     "${G[@]}" "$repo" remote -v >/dev/null 2>&1 &
-    "${G[@]}" "$repo" rev-parse --show-toplevel >/dev/null 2>&1 &
-    # The graph walk, which also gives the recent commits, and what it needs: the stash's own
-    # commits to leave out, the tags to decorate its rows with.
+    "${G[@]}" "$repo" show-ref --tags -d >/dev/null 2>&1 &
+    "${G[@]}" "$repo" rev-parse --show-toplevel --git-path rebase-merge --git-path rebase-apply \
+        --git-path sequencer --git-path CHERRY_PICK_HEAD --git-path MERGE_HEAD \
+        --git-path REVERT_HEAD >/dev/null 2>&1 &
+    # The graph walk, which also gives the recent commits, after the stash's own commits it
+    # leaves out.
     (
         "${G[@]}" "$repo" stash list '--format=%H %P' >/dev/null 2>&1
-        "${G[@]}" "$repo" show-ref --tags -d >/dev/null 2>&1
         "${G[@]}" "$repo" log --exclude=refs/stash '--exclude=refs/tags/*' --all --reflog \
             --topo-order --decorate --decorate-refs-exclude=refs/tags --color=never \
             --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' \
             --ignore-missing -n 60 >/dev/null 2>&1
     ) &
+    "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 &
+    "${G[@]}" "$repo" for-each-ref '--format=%(refname:short)%00%(symref)' refs/remotes/ >/dev/null 2>&1 &
     wait
-    "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 || :
-    "${G[@]}" "$repo" rev-parse --verify MERGE_HEAD >/dev/null 2>&1 || :
-    "${G[@]}" "$repo" rev-parse --verify REVERT_HEAD >/dev/null 2>&1 || :
     t3=$(now)
     echo "$(( (t3 - t0) / 1000 )).$(( (t3 - t0) % 1000 / 100 ))"
 }

@@ -6,67 +6,26 @@
 #include "git/GitTexts.h"
 #include "git/OperationSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <variant>
 
 namespace corvant {
 
 namespace {
 
-// The bytes of a file, empty when it is missing or unreadable; git's lists are small.
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(4 * 1024 * 1024);
-}
-
 using Read = std::variant<std::optional<SequenceState>, GitResult>;
 
 Read readSequence(const GitService& service, const QString& repository) {
     // One run for the four places; each line is relative to the folder git ran in, or absolute.
-    const GitResult located = detail::readGit(
-        service, repository,
-        {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("rebase-merge"),
-         QStringLiteral("--git-path"), QStringLiteral("rebase-apply"), QStringLiteral("--git-path"),
-         QStringLiteral("sequencer"), QStringLiteral("--git-path"),
-         QStringLiteral("CHERRY_PICK_HEAD")});
+    QStringList args{QStringLiteral("rev-parse")};
+    for (const QString& place : sequenceGitPaths())
+        args << QStringLiteral("--git-path") << place;
+    const GitResult located = detail::readGit(service, repository, args);
     if (!located.ok())
         return located;
     const QStringList lines = located.stdOut.split(u'\n', Qt::SkipEmptyParts);
     if (lines.size() != 4)
         return GitResult::failure(1, located.stdOut);
-    const QDir base(repository);
-    const QString merge = base.absoluteFilePath(lines.at(0));
-    const QString apply = base.absoluteFilePath(lines.at(1));
-    const QString sequencer = base.absoluteFilePath(lines.at(2));
-    const auto in = [](const QString& folder, const char* name) {
-        return contentOf(folder + u'/' + QLatin1String(name));
-    };
-
-    SequenceFiles files;
-    files.rebaseMerge = QFileInfo(merge).isDir();
-    if (files.rebaseMerge) {
-        files.msgnum = in(merge, "msgnum");
-        files.end = in(merge, "end");
-        files.headName = in(merge, "head-name");
-        files.done = in(merge, "done");
-        files.todo = in(merge, "git-rebase-todo");
-    }
-    files.rebaseApply = QFileInfo(apply).isDir();
-    if (files.rebaseApply) {
-        files.applying = QFileInfo::exists(apply + QStringLiteral("/applying"));
-        files.next = in(apply, "next");
-        files.last = in(apply, "last");
-        files.applyHeadName = in(apply, "head-name");
-    }
-    files.cherryPickHead = QFileInfo::exists(base.absoluteFilePath(lines.at(3)));
-    if (QFileInfo(sequencer).isDir())
-        files.sequencerTodo = in(sequencer, "todo");
-    return parse::sequenceState(files);
+    return parse::sequenceState(readSequenceFiles(repository, lines));
 }
 
 // Conflicts are left in the index; a listing that fails counts as none, and git decides.

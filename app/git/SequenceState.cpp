@@ -1,8 +1,63 @@
 #include "git/SequenceState.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 namespace corvant {
+
+namespace {
+
+// The bytes of a file, empty when it is missing or unreadable; git's lists are small. Only a
+// regular file is opened: a pipe put there would block the read for good.
+QByteArray contentOf(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(4 * 1024 * 1024);
+}
+
+} // namespace
+
+QStringList sequenceGitPaths() {
+    return {QStringLiteral("rebase-merge"), QStringLiteral("rebase-apply"),
+            QStringLiteral("sequencer"), QStringLiteral("CHERRY_PICK_HEAD")};
+}
+
+SequenceFiles readSequenceFiles(const QString& base, const QStringList& located) {
+    SequenceFiles files;
+    if (located.size() < 4)
+        return files;
+    const QDir folder(base);
+    const QString merge = folder.absoluteFilePath(located.at(0));
+    const QString apply = folder.absoluteFilePath(located.at(1));
+    const QString sequencer = folder.absoluteFilePath(located.at(2));
+    const auto in = [](const QString& place, const char* name) {
+        return contentOf(place + u'/' + QLatin1String(name));
+    };
+    files.rebaseMerge = QFileInfo(merge).isDir();
+    if (files.rebaseMerge) {
+        files.msgnum = in(merge, "msgnum");
+        files.end = in(merge, "end");
+        files.headName = in(merge, "head-name");
+        files.done = in(merge, "done");
+        files.todo = in(merge, "git-rebase-todo");
+    }
+    files.rebaseApply = QFileInfo(apply).isDir();
+    if (files.rebaseApply) {
+        files.applying = QFileInfo::exists(apply + QStringLiteral("/applying"));
+        files.next = in(apply, "next");
+        files.last = in(apply, "last");
+        files.applyHeadName = in(apply, "head-name");
+    }
+    files.cherryPickHead = QFileInfo::exists(folder.absoluteFilePath(located.at(3)));
+    if (QFileInfo(sequencer).isDir())
+        files.sequencerTodo = in(sequencer, "todo");
+    return files;
+}
 
 QString sequenceKindName(SequenceState::Kind kind) {
     switch (kind) {

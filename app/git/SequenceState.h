@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,13 @@ struct SequenceFiles {
     bool cherryPickHead = false; // CHERRY_PICK_HEAD
     QByteArray sequencerTodo;    // .git/sequencer/todo
 };
+
+// The places git keeps a stopped sequence in, as names for `git rev-parse --git-path`, in the
+// order readSequenceFiles takes them.
+QStringList sequenceGitPaths();
+// Reads those places; `located` holds what `--git-path` printed for each, relative to `base`
+// (the folder git ran in) or absolute.
+SequenceFiles readSequenceFiles(const QString& base, const QStringList& located);
 
 namespace parse {
 // The stopped sequence those files describe, if any. A rebase comes first: a cherry-pick git

@@ -4,16 +4,18 @@
 #include "git/GraphWalk.h"
 #include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
+#include "git/SequenceState.h"
 #include "git/SnapshotParse.h"
 #include "git/SnapshotTiming.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <array>
 #include <functional>
-#include <future>
 
 namespace corvant {
 
@@ -44,33 +46,78 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
 
 // The runs started together, in this order. One history walk (the graph's) also gives the
 // recent commits; the tags decorate its rows.
-enum Run : std::size_t { Branches, Status, Remotes, Tags, TopLevel, Graph, RunCount };
+enum Run : std::size_t {
+    Branches,
+    Status,
+    Remotes,
+    Tags,
+    Paths,
+    Graph,
+    Head,
+    RemoteRefs,
+    RunCount
+};
+static_assert(RunCount == SnapshotTiming::kRuns);
 
-// Reads the runs' output: branches, status, remotes, tags, top-level folder and the graph rows
-// (with the stash's commits, `hidden`, dropped unless they were asked for), and the recent
-// commits from the same rows.
-RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QString& path,
-                             const QSet<QString>& hidden, const QStringList& requested) {
+// What each run's own thread makes of its output while the others still run.
+struct Parsed {
+    QList<GitBranch> branches;
+    parse::StatusSummary status;
+    QList<parse::TagRef> tags;
+    QList<GitGraphRow> walked;
+};
+
+// Lines of the git-paths run: the top-level folder, the sequence's places, MERGE_HEAD and
+// REVERT_HEAD.
+constexpr qsizetype kMergeHeadLine = 5;
+constexpr qsizetype kRevertHeadLine = 6;
+
+QStringList pathArguments() {
+    QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+    QStringList places = sequenceGitPaths();
+    places << QStringLiteral("MERGE_HEAD") << QStringLiteral("REVERT_HEAD");
+    for (const QString& place : places)
+        args << QStringLiteral("--git-path") << place;
+    return args;
+}
+
+// A merge or revert is stopped while git keeps its head file: a commit's full hash on the first
+// line (what `git rev-parse --verify` would accept).
+bool stoppedAt(const QString& base, const QString& located) {
+    const QString path = QDir(base).absoluteFilePath(located);
+    if (!QFileInfo(path).isFile()) // a pipe put there would block the read
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = file.read(256).split('\n').constFirst().trimmed();
+    return parse::isFullHash(QString::fromLatin1(first));
+}
+
+// Puts the runs' output together (git ran in `base`): the graph rows (with the stash's commits,
+// `hidden`, dropped unless they were asked for) and the recent commits from the same rows, the rest
+// as read.
+RepositorySnapshot assemble(const std::vector<GitResult>& results, Parsed& parsed,
+                            const QString& requested, const QString& base,
+                            const QStringList& pathLines, const QSet<QString>& hidden,
+                            const QStringList& asked) {
     RepositorySnapshot snapshot;
-    const QList<parse::TagRef> tags = parse::tagRefs(results[Tags].bytes.value_or(QByteArray()));
-    snapshot.branches = parse::branches(results[Branches].bytes.value_or(QByteArray()));
-    parse::StatusSummary status = parse::status(results[Status].bytes.value_or(QByteArray()));
-    QList<GitGraphRow> walked = parse::graphRows(results[Graph].stdOut);
-    parse::decorateTags(walked, tags);
-    snapshot.recentCommits = parse::referencedCommits(walked, kRecentCommits, 7);
-    for (const GitGraphRow& row : walked) {
+    snapshot.branches = std::move(parsed.branches);
+    parse::decorateTags(parsed.walked, parsed.tags);
+    snapshot.recentCommits = parse::referencedCommits(parsed.walked, kRecentCommits, 7);
+    for (const GitGraphRow& row : parsed.walked) {
         if (snapshot.graph.size() < kGraphRows &&
-            (!hidden.contains(row.hash) || requested.contains(row.hash)))
+            (!hidden.contains(row.hash) || asked.contains(row.hash)))
             snapshot.graph.append(row);
     }
-    snapshot.tags = parse::tagRecords(tags, 7);
+    snapshot.tags = parse::tagRecords(parsed.tags, 7);
     parse::RemoteList remotes = parse::remotes(results[Remotes].stdOut);
-    parse::TopLevel top = parse::topLevel(results[TopLevel].stdOut, path);
+    parse::TopLevel top = parse::topLevel(pathLines.constFirst(), requested);
     snapshot.path = std::move(top.path);
     snapshot.name = std::move(top.name);
-    snapshot.changes = std::move(status.changes);
-    snapshot.ahead = status.ahead;
-    snapshot.behind = status.behind;
+    snapshot.changes = std::move(parsed.status.changes);
+    snapshot.ahead = parsed.status.ahead;
+    snapshot.behind = parsed.status.behind;
     snapshot.remotes = std::move(remotes.remotes);
     snapshot.remoteNames = std::move(remotes.names);
     QList<GitBranch> marked;
@@ -81,6 +128,13 @@ RepositorySnapshot parseRuns(const std::vector<GitResult>& results, const QStrin
     const std::optional<GitBranch> current = firstOrNull(marked);
     snapshot.hasUpstream = current && current->upstream.has_value();
     snapshot.clean = snapshot.changes.isEmpty();
+    const GitResult& head = results[Head];
+    snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
+    snapshot.mergeInProgress = stoppedAt(base, pathLines.at(kMergeHeadLine));
+    snapshot.revertInProgress = stoppedAt(base, pathLines.at(kRevertHeadLine));
+    snapshot.sequence = parse::sequenceState(readSequenceFiles(base, pathLines.mid(1, 4)));
+    if (results[RemoteRefs].ok())
+        snapshot.remoteBranches = parse::remoteBranches(results[RemoteRefs].stdOut);
     return snapshot;
 }
 
@@ -127,25 +181,50 @@ RepositorySnapshot GitService::load(const QString& requested,
         {QStringLiteral("remote"), QStringLiteral("-v")},
         // Peeled values from packed-refs, no tag object read; sorted here (parse::tagRefs).
         {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")},
-        {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
+        pathArguments(),
         GraphWalk::arguments(extraGraphRevisions, kGraphRows),
+        {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
+         QStringLiteral("HEAD")},
+        {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
+         QStringLiteral("refs/remotes/")},
     };
     // Names that go back to git (branches, paths) are read as bytes, so that one name that is
-    // not UTF-8 is marked instead of failing the snapshot. Commit text, tags and remotes are
-    // only shown: decoded tolerantly. The top-level folder is a path the program works in:
-    // strictly.
+    // not UTF-8 is marked instead of failing the snapshot. Commit text, tags, remotes and the
+    // remote branches (whose parser drops a name that is not UTF-8) are only shown: decoded
+    // tolerantly. The git paths are folders the program works in: strictly.
     GitRunOptions bytes = read;
     bytes.rawOutput = true;
     GitRunOptions shown = read;
     shown.tolerantOutput = true;
-    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown,
-                                                             &bytes, &read,  &shown};
-    // The graph asks for as many more rows as it may drop.
+    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &bytes,
+                                                             &read,  &shown, &shown, &shown};
+    // Each run parses its own output on its own thread while the others still run. The graph
+    // asks for as many more rows as it may drop.
     QSet<QString> hidden;
+    Parsed parsed;
+    const auto parseOwn = [&parsed](std::size_t run, const GitResult& result) {
+        switch (run) {
+        case Branches:
+            parsed.branches = parse::branches(result.bytes.value_or(QByteArray()));
+            break;
+        case Status:
+            parsed.status = parse::status(result.bytes.value_or(QByteArray()));
+            break;
+        case Tags:
+            parsed.tags = parse::tagRefs(result.bytes.value_or(QByteArray()));
+            break;
+        case Graph:
+            parsed.walked = parse::graphRows(result.stdOut);
+            break;
+        default:
+            break;
+        }
+    };
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions, i] {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions,
+                           &parseOwn, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
@@ -158,6 +237,7 @@ RepositorySnapshot GitService::load(const QString& requested,
             } else {
                 result = git(path, runs.at(static_cast<qsizetype>(i)), run);
             }
+            parseOwn(i, result);
             spent.runMs[i] = millisecondsOf(own);
             return result;
         });
@@ -169,44 +249,15 @@ RepositorySnapshot GitService::load(const QString& requested,
     if (const std::optional<QString> failure =
             parse::listingFailure(results[Branches], results[Status]))
         throw GitError(*failure);
-
-    // Parsing overlaps the three short runs that follow; neither needs the other.
-    std::future<RepositorySnapshot> parsing = std::async(std::launch::async, [&] {
-        QElapsedTimer own;
-        own.start();
-        RepositorySnapshot parsed =
-            parseRuns(results, requested, hidden, validRevisions(extraGraphRevisions));
-        spent.parseMs = millisecondsOf(own);
-        return parsed;
-    });
+    const GitResult& located = results[Paths];
+    const QStringList pathLines = located.stdOut.split(u'\n', Qt::SkipEmptyParts);
+    if (!located.ok() || pathLines.size() != kRevertHeadLine + 1)
+        throw GitError(located.ok() ? located.stdOut : located.message());
 
     step.restart();
-    const GitResult head = git(path,
-                               {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"),
-                                QStringLiteral("--short"), QStringLiteral("HEAD")},
-                               shown);
-    const bool merging =
-        git(path,
-            {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("MERGE_HEAD")},
-            read)
-            .ok();
-    const bool reverting = git(path,
-                               {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                QStringLiteral("REVERT_HEAD")},
-                               read)
-                               .ok();
-    std::optional<SequenceState> sequence = sequenceState(path);
-    // Names that are not UTF-8 are dropped by the parser; they must not fail the snapshot.
-    GitRunOptions tolerant = read;
-    tolerant.tolerantOutput = true;
-    const GitResult remoteBranches =
-        git(path,
-            {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
-             QStringLiteral("refs/remotes/")},
-            tolerant);
-    spent.sequentialMs = millisecondsOf(step);
-
-    RepositorySnapshot snapshot = parsing.get();
+    RepositorySnapshot snapshot = assemble(results, parsed, requested, path, pathLines, hidden,
+                                           validRevisions(extraGraphRevisions));
+    spent.parseMs = millisecondsOf(step);
     // The graph's window may hold mostly commits only the reflog reaches (many rewrites of
     // recent work): then the references are walked on their own for the recent commits.
     if (snapshot.recentCommits.size() < kRecentCommits &&
@@ -219,12 +270,6 @@ RepositorySnapshot GitService::load(const QString& requested,
                                      shown);
         snapshot.recentCommits = parse::commits(recent.stdOut, 7);
     }
-    snapshot.branch = head.ok() ? head.stdOut.trimmed() : QStringLiteral("HEAD");
-    snapshot.mergeInProgress = merging;
-    snapshot.revertInProgress = reverting;
-    snapshot.sequence = std::move(sequence);
-    if (remoteBranches.ok())
-        snapshot.remoteBranches = parse::remoteBranches(remoteBranches.stdOut);
     spent.totalMs = millisecondsOf(total);
     if (timing)
         *timing = spent;

@@ -2,15 +2,16 @@
 
 namespace corvant {
 
-// Where the time of one GitService::load went, in milliseconds; for benchmarks.
+// Where the time of one GitService::load went, in milliseconds (the probe prints it).
 struct SnapshotTiming {
+    static constexpr int kRuns = 8;
     double checkMs = 0;    // rev-parse --is-inside-work-tree
     double parallelMs = 0; // the runs started together, wall time
-    // Each of them: branch, status, remote, tags, top-level folder, graph (with the recent
-    // commits).
-    double runMs[6] = {};
-    double parseMs = 0;      // every parser together
-    double sequentialMs = 0; // symbolic-ref, --verify runs, sequence, remote branches
+    // Each of them, its own output's parsing included: branch, status, remote, tags, git paths
+    // (top-level folder, sequence, merge and revert state), graph (with the recent commits),
+    // HEAD, remote branches.
+    double runMs[kRuns] = {};
+    double parseMs = 0; // what is put together after the runs
     double totalMs = 0;
 };
 

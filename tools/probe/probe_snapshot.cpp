@@ -28,8 +28,8 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
         throw UsageError{QStringLiteral("expected one folder and a positive --repeat")};
 
     RepositorySnapshot snapshot;
-    QList<double> total, check, parallel, parse, sequential;
-    QList<double> runs[6];
+    QList<double> total, check, parallel, parse;
+    QList<double> runs[SnapshotTiming::kRuns];
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
         snapshot = service.load(args.first(), extra, &spent);
@@ -37,24 +37,22 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
         check << spent.checkMs;
         parallel << spent.parallelMs;
         parse << spent.parseMs;
-        sequential << spent.sequentialMs;
-        for (int r = 0; r < 6; ++r)
+        for (int r = 0; r < SnapshotTiming::kRuns; ++r)
             runs[r] << spent.runMs[r];
     }
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
     if (timing || repeat > 1) {
-        static const char* const names[6] = {"branch", "status",   "remote",
-                                             "tag",    "toplevel", "graphLog"};
+        static const char* const names[SnapshotTiming::kRuns] = {
+            "branch", "status", "remote", "tag", "paths", "graphLog", "head", "remoteBranches"};
         QJsonObject each;
-        for (int r = 0; r < 6; ++r)
+        for (int r = 0; r < SnapshotTiming::kRuns; ++r)
             each.insert(QLatin1String(names[r]), timingSummary(runs[r]));
         output.insert(QStringLiteral("timing"),
                       QJsonObject{{QStringLiteral("load"), timingSummary(total)},
                                   {QStringLiteral("check"), timingSummary(check)},
                                   {QStringLiteral("parallel"), timingSummary(parallel)},
                                   {QStringLiteral("parallelRuns"), each},
-                                  {QStringLiteral("parse"), timingSummary(parse)},
-                                  {QStringLiteral("sequential"), timingSummary(sequential)}});
+                                  {QStringLiteral("parse"), timingSummary(parse)}});
     }
     return output;
 }
@@ -63,8 +61,9 @@ const bool registered = registerCommand(
     {QStringLiteral("snapshot"),
      QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet]"),
      QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
-                    "the wall time of load (median, min, max) split into the check run, the six "
-                    "parallel runs, parsing and the three sequential runs; --quiet drops the "
+                    "the wall time of load (median, min, max) split into the check run, the eight "
+                    "runs started together (each with its own parsing) and what is put together "
+                    "after them; --quiet drops the "
                     "snapshot itself"),
      snapshotCommand});
 
