@@ -392,21 +392,23 @@ int versionCompare(QByteArrayView a, QByteArrayView b) {
         return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
     };
     const auto kind = [](unsigned char c) { return (c == '0') + (c >= '0' && c <= '9'); };
-    qsizetype i = 0;
-    unsigned char c1 = at(a, i);
-    unsigned char c2 = at(b, i);
-    int state = N + kind(c1);
-    int diff = 0;
-    while ((diff = c1 - c2) == 0) {
-        if (c1 == 0)
-            return 0;
-        state = next[state];
-        ++i;
-        c1 = at(a, i);
-        c2 = at(b, i);
-        state += kind(c1);
-    }
-    state = result[state * 3 + kind(c2)];
+    // The common start is skipped at once (sorting many tags compares long shared prefixes):
+    // any character but a digit puts the scan back to N, so its state where the two differ
+    // follows from the digits just before that place alone.
+    const qsizetype shorter = std::min(a.size(), b.size());
+    const qsizetype i = std::mismatch(a.data(), a.data() + shorter, b.data()).first - a.data();
+    if (i == a.size() && i == b.size())
+        return 0;
+    qsizetype runStart = i;
+    while (runStart > 0 && a[runStart - 1] >= '0' && a[runStart - 1] <= '9')
+        --runStart;
+    int state = N;
+    for (qsizetype k = runStart; k < i; ++k)
+        state = next[state + kind(static_cast<unsigned char>(a[k]))];
+    const unsigned char c1 = at(a, i);
+    const unsigned char c2 = at(b, i);
+    const int diff = c1 - c2;
+    state = result[(state + kind(c1)) * 3 + kind(c2)];
     if (state == CMP)
         return diff;
     if (state == LEN) {

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using namespace corvant;
 using namespace Qt::Literals::StringLiterals;
 
@@ -422,6 +424,33 @@ private slots:
         QVERIFY(parse::versionCompare(a, b) < 0);
         QVERIFY(parse::versionCompare(b, a) > 0);
         QCOMPARE(parse::versionCompare(a, a), 0);
+    }
+
+    // The same order as glibc's own strverscmp on every pair of short names over the characters
+    // that matter (digits with and without leading zeros, letters, separators).
+    void versionCompareFollowsStrverscmp() {
+#ifdef __GLIBC__
+        QList<QByteArray> names{QByteArray()};
+        for (qsizetype from = 0, length = 0; length < 4; ++length) {
+            const qsizetype to = names.size();
+            for (qsizetype n = from; n < to; ++n) {
+                for (const char c : {'0', '1', '9', 'a', '.'})
+                    names.append(names.at(n) + c);
+            }
+            from = to;
+        }
+        const auto sign = [](int value) { return (value > 0) - (value < 0); };
+        for (const QByteArray& a : std::as_const(names)) {
+            for (const QByteArray& b : std::as_const(names)) {
+                if (sign(parse::versionCompare(a, b)) !=
+                    sign(strverscmp(a.constData(), b.constData())))
+                    QFAIL(qPrintable(u"\"%1\" against \"%2\""_s.arg(QString::fromLatin1(a),
+                                                                    QString::fromLatin1(b))));
+            }
+        }
+#else
+        QSKIP("strverscmp is glibc's");
+#endif
     }
 
     void decorateTags() {
