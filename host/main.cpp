@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
     if (InstanceChannel::handOver(channelName, options.folder))
         return 0;
 
-    MainWindow window;
+    // Git starts on the repository while the window is built.
+    auto* controller = new AppController;
+    controller->prepareStart(options.folder);
+    MainWindow window(controller);
     // 1280 × 720 at (10, 10), but never larger than the screen: a small screen gets the
     // whole of its free area.
     const QRect screen = window.screen()->availableGeometry();

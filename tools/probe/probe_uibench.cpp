@@ -74,7 +74,10 @@ private:
 QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling) {
     StallMeter stalls(QAbstractEventDispatcher::instance());
     QJsonObject result;
-    MainWindow window;
+    // As the program starts: git begins on the repository while the window is built.
+    auto* preparing = new AppController;
+    preparing->prepareStart(folder);
+    MainWindow window(preparing);
     window.resize(1280, 720);
     window.show();
     AppController& controller = window.controller();

@@ -201,11 +201,13 @@ QList<DeletedBranchEvent> AppController::deletedBranchesOfOpenRepository() const
 
 // ---- Start-up ----------------------------------------------------------------------------------
 
-void AppController::initializeApp(const QString& startFolder) {
+void AppController::prepareStart(const QString& startFolder) {
+    if (std::exchange(m_startPrepared, true))
+        return;
     restoreSettings();
     if (!startFolder.isEmpty())
         m_pathText = startFolder;
-    // The snapshot needs nothing the checks below give: it loads while they run.
+    // The snapshot needs nothing the checks of initializeApp give: it loads while they run.
     if (const QString first = m_pathText.trimmed(); !first.isEmpty()) {
         const std::shared_ptr<GitService> git = m_git;
         const QStringList extra = graphRevisionsForPath(first);
@@ -213,6 +215,10 @@ void AppController::initializeApp(const QString& startFolder) {
         m_preload = QtConcurrent::run(backgroundPool(),
                                       [git, first, extra] { return git->load(first, extra); });
     }
+}
+
+void AppController::initializeApp(const QString& startFolder) {
+    prepareStart(startFolder);
     const OnboardingStore store;
     runInBackground<bool>(
         this, [store] { return store.isAccepted(LegalDocuments::builtInRevision()); },

@@ -110,6 +110,11 @@ public:
     // set; marks start-up done and opens `startFolder`'s repository, or without one reopens the
     // last repository.
     void initializeApp(const QString& startFolder = {});
+    // The first part of initializeApp, for before the window is built: restores the settings
+    // (the window is then built in the right language and theme) and starts loading the
+    // repository start-up will open, so git works while the widgets are made. initializeApp
+    // skips what this did.
+    void prepareStart(const QString& startFolder = {});
     // The start-up's dialogs, set by the window. A controller without them has no one to ask
     // and skips those steps. `done` of askConsent gets none when the user chose to exit.
     std::function<void(std::function<void(std::optional<ConsentResult>)> done)> askConsent;
@@ -275,6 +280,7 @@ private:
     // first load of that folder takes it, unless a dialog came between (it would be old).
     QFuture<RepositorySnapshot> m_preload;
     QString m_preloadPath;
+    bool m_startPrepared = false;
     std::optional<bool> m_darkOverride;
     std::optional<QString> m_languagePreference;
     bool m_busy = false;
