@@ -64,6 +64,7 @@ struct Parsed {
     QList<GitBranch> branches;
     parse::StatusSummary status;
     QList<parse::TagRef> tags;
+    QList<GitTag> tagRecords;
     QList<GitGraphRow> walked;
 };
 
@@ -110,7 +111,7 @@ RepositorySnapshot assemble(const std::vector<GitResult>& results, Parsed& parse
             (!hidden.contains(row.hash) || asked.contains(row.hash)))
             snapshot.graph.append(row);
     }
-    snapshot.tags = parse::tagRecords(parsed.tags, 7);
+    snapshot.tags = std::move(parsed.tagRecords);
     parse::RemoteList remotes = parse::remotes(results[Remotes].stdOut);
     parse::TopLevel top = parse::topLevel(pathLines.constFirst(), requested);
     snapshot.path = std::move(top.path);
@@ -212,6 +213,7 @@ RepositorySnapshot GitService::load(const QString& requested,
             break;
         case Tags:
             parsed.tags = parse::tagRefs(result.bytes.value_or(QByteArray()));
+            parsed.tagRecords = parse::tagRecords(parsed.tags, 7);
             break;
         case Graph:
             parsed.walked = parse::graphRows(result.stdOut);
