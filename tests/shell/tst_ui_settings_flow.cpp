@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QToolButton>
 #include <QtTest>
 
@@ -130,6 +131,34 @@ private slots:
         QTRY_COMPARE(sidebarSettingsText(s.window), "Налаштування");
         QTRY_COMPARE(settingsOnDisk().value("languagePreference").toString(), "uk");
         QCOMPARE(settingsOnDisk().value("themePreference").toString(), "dark");
+    }
+
+    // Settings touch no repository: the sidebar keeps them open while git works, when the
+    // entries that act on a repository wait.
+    void settingsStayOpenWhileGitRuns() {
+        Started s;
+        test::RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        QVERIFY(test::openAndWait(*s.controller, repo.path()));
+        auto gate = std::make_shared<QSemaphore>();
+        bool done = false;
+        s.controller->runGit(
+            [gate](const QString&) {
+                gate->acquire();
+                return GitResult{};
+            },
+            [&](Outcome<GitResult>) { done = true; });
+        QVERIFY(s.controller->busy());
+        s.window.renderNow();
+        test::settle();
+        auto* clone = test::shown<QToolButton>(s.window, "nav:clone");
+        QVERIFY(clone);
+        QVERIFY(!clone->isEnabled());
+        SettingsDialog* dialog = s.openSettings();
+        QVERIFY(dialog);
+        dialog->reject();
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
     }
 
     void cancelChangesNothing() {

@@ -199,8 +199,13 @@ void Sidebar::render() {
             button->setAccessibleName(button->text() + QStringLiteral(" (") + badge->text() + u')');
     }
     m_bottom->addWidget(errors);
-    m_bottom->addWidget(tile(QStringLiteral("settings"), QStringLiteral("settings"), false, false,
-                             m_commands.settings));
+    // Theme, language and keys touch no repository: they stay open while git works, as the
+    // command's own key does.
+    QWidget* settings = tile(QStringLiteral("settings"), QStringLiteral("settings"), false, false,
+                             m_commands.settings);
+    if (auto* button = settings->findChild<QToolButton*>())
+        button->setEnabled(static_cast<bool>(m_commands.settings));
+    m_bottom->addWidget(settings);
     m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
 }
 
