@@ -139,7 +139,6 @@ const QStringList expectedKeys = {
     u"invalidCommit"_s,
     u"invalidStarterFile"_s,
     u"corvantUsesGitToWorkWithRepositoriesInstall"_s,
-    u"corvantVersion"_s,
     u"corvantWillCreateAFolderNamedAfterThe"_s,
     u"keepAsIs"_s,
     u"keyboardShortcuts"_s,
@@ -443,19 +442,18 @@ private slots:
         }
     }
 
-    void sectionLabelsAndVersionLine() {
+    void sectionLabelsAreCapitals() {
         for (Language language : allLanguages) {
             for (QStringView key : {u"workspace", u"recentREPOSITORIES", u"currentPROJECT"}) {
                 const QString text = textOf(language, key);
                 QCOMPARE(text, text.toUpper());
             }
-            QCOMPARE(textOf(language, u"corvantVersion"), u"Corvant  ·  0.6.0"_s);
         }
     }
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 346);
+        QCOMPARE(reverse.size(), 345);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

@@ -1,5 +1,6 @@
 #include "shell/screens/Sidebar.h"
 
+#include "CorvantVersion.h"
 #include "shell/state/AppController.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
@@ -206,7 +207,10 @@ void Sidebar::render() {
     if (auto* button = settings->findChild<QToolButton*>())
         button->setEnabled(static_cast<bool>(m_commands.settings));
     m_bottom->addWidget(settings);
-    m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
+    QLabel* version =
+        ui::label(QStringLiteral("Corvant  ·  ") + QStringLiteral(CORVANT_VERSION), "muted");
+    version->setObjectName(QStringLiteral("sidebar-version"));
+    m_bottom->addWidget(version);
 }
 
 } // namespace corvant
