@@ -173,6 +173,14 @@ private slots:
         QCOMPARE(history->model()->commits().first().subject,
                  QStringLiteral("Add the second file"));
         QVERIFY(!history->loadMoreButton()->isVisible());
+        // A row shows the short hash; the full one stays in its tooltip and accessible text.
+        const GitCommit top = history->model()->commits().first();
+        const QModelIndex row = history->model()->index(0, 0);
+        QCOMPARE(top.hash.size(), 40);
+        QCOMPARE(row.data(CommitListModel::MetaRole).toString(),
+                 top.hash.left(7) + QStringLiteral(" · ") + top.author);
+        QVERIFY(row.data(Qt::ToolTipRole).toString().contains(top.hash));
+        QVERIFY(row.data(Qt::AccessibleTextRole).toString().contains(top.hash));
 
         auto* diff = s.pane<DiffPane>("diff");
         QVERIFY(diff);

@@ -21,6 +21,18 @@ QString CommitListModel::meta(const GitCommit& commit) {
     return parts.join(QStringLiteral(" · "));
 }
 
+QString CommitListModel::shortMeta(const GitCommit& commit) {
+    return commit.hash.left(7) + QStringLiteral(" · ") + commit.author;
+}
+
+void CommitListModel::setShortMeta(bool on) {
+    if (on == m_shortMeta)
+        return;
+    m_shortMeta = on;
+    if (!m_commits.isEmpty())
+        emit dataChanged(index(0, 0), index(static_cast<int>(m_commits.size()) - 1, 0), {MetaRole});
+}
+
 int CommitListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_commits.size());
 }
@@ -34,10 +46,12 @@ QVariant CommitListModel::data(const QModelIndex& index, int role) const {
         return commit.subject;
     case Qt::AccessibleTextRole:
         return QString(commit.subject + QStringLiteral(" · ") + meta(commit));
+    case Qt::ToolTipRole:
+        return m_shortMeta ? QString(commit.subject + u'\n' + commit.hash) : commit.subject;
     case CommitRole:
         return QVariant::fromValue(commit);
     case MetaRole:
-        return meta(commit);
+        return m_shortMeta ? shortMeta(commit) : meta(commit);
     default:
         return {};
     }

@@ -16,7 +16,7 @@ class CommitListModel : public QAbstractListModel {
 public:
     enum Role {
         CommitRole = Qt::UserRole + 1, // the GitCommit
-        MetaRole,                      // "<hash> · <author> · <YYYY-MM-DD>"
+        MetaRole,                      // the line under the subject (see meta)
     };
 
     explicit CommitListModel(QObject* parent = nullptr);
@@ -25,9 +25,15 @@ public:
     const QList<GitCommit>& commits() const { return m_commits; }
     void setCanFetchMore(bool can) { m_canFetchMore = can; }
     void setFetcher(std::function<void()> fetcher) { m_fetcher = std::move(fetcher); }
+    // Short rows: the line under the subject holds the short hash and the author only. The full
+    // hash stays in the row's tooltip and accessible text.
+    void setShortMeta(bool on);
+    bool shortMeta() const { return m_shortMeta; }
 
     // The line under the subject: the hash, the author and the local date, joined by " · ".
     static QString meta(const GitCommit& commit);
+    // The same line for short rows: the first 7 characters of the hash and the author.
+    static QString shortMeta(const GitCommit& commit);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,6 +43,7 @@ public:
 private:
     QList<GitCommit> m_commits;
     bool m_canFetchMore = false;
+    bool m_shortMeta = false;
     std::function<void()> m_fetcher;
 };
 

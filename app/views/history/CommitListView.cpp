@@ -70,7 +70,7 @@ public:
             text = localize(QStringLiteral("commitActions"), m_view->locale());
             break;
         default:
-            text = ui::plainToolTip(index.data(Qt::DisplayRole).toString());
+            text = ui::plainToolTip(index.data(Qt::ToolTipRole).toString());
         }
         QToolTip::showText(event->globalPos(), text, m_view->viewport(), m_view->visualRect(index));
         return true;

@@ -67,7 +67,9 @@ HistoryPane::HistoryPane(PaneHost& host, const QString& id, QWidget* parent)
     m_listPage = new QWidget(this);
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
+    // Rows as narrow as a window: the short hash and the author under the subject.
     m_model = new CommitListModel(this);
+    m_model->setShortMeta(true);
     m_view = new CommitListView(m_model, m_listPage);
     m_view->setObjectName(QStringLiteral("history-list-") + id);
     m_view->setCompact(true);
@@ -144,6 +146,7 @@ void HistoryPane::show(const HistoryPages& pages) {
         m_model->append(pages.commits.mid(kept));
     } else {
         auto* fresh = new CommitListModel(this);
+        fresh->setShortMeta(true);
         fresh->append(pages.commits);
         m_view->setModel(fresh);
         m_model->deleteLater();
