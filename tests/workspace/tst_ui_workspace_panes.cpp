@@ -10,6 +10,7 @@
 #include "tiling/workspace/WorkspaceCanvas.h"
 #include "tiling/workspace/WorkspaceController.h"
 #include "tiling/workspace/WorkspaceScreen.h"
+#include "tiling/workspace/panes/CardPanes.h"
 #include "tiling/workspace/panes/ChangesPane.h"
 #include "tiling/workspace/panes/DiffPane.h"
 #include "tiling/workspace/panes/HistoryPane.h"
@@ -24,6 +25,7 @@
 #include "views/diff/DiffTextView.h"
 #include "views/diff/FileDiffView.h"
 #include "views/diff/PatchView.h"
+#include "views/graph/BranchGraphView.h"
 #include "views/history/CommitDetailsDialog.h"
 #include "views/history/CommitListModel.h"
 #include "views/history/CommitListView.h"
@@ -249,6 +251,57 @@ private slots:
         QCOMPARE(editor->files()->currentText(), QStringLiteral("conflict.txt"));
         QVERIFY(editor->resolver());
         QCOMPARE(s.c().layout().indexOf("diff"), -1);
+    }
+
+    // The graph window shows the branches deleted from within the program, as the graph dialog
+    // does, and reads past the snapshot's rows from a walk that includes their commits.
+    void graphShowsDeletedBranchesAndReadsDeeper() {
+        test::RepoFixture repo;
+        // 80 commits on main, and a branch "old" off the tenth with one commit of its own.
+        QByteArray stream;
+        for (int i = 1; i <= 80; ++i)
+            stream += "commit refs/heads/main\nmark :" + QByteArray::number(i) +
+                      "\ncommitter A <a@example.com> " + QByteArray::number(1700000000 + 10 * i) +
+                      " +0000\ndata 2\nc\n\n";
+        stream += "commit refs/heads/old\ncommitter A <a@example.com> 1700000105 +0000\n"
+                  "data 3\nold\nfrom :10\n\n";
+        repo.gitBytes({"fast-import", "--quiet"}, stream);
+        QCOMPARE(repo.lastExitCode(), 0);
+        const QString old = repo.git({"rev-parse", "old"}).trimmed();
+        repo.git({"branch", "-D", "old"});
+        QCOMPARE(repo.lastExitCode(), 0);
+
+        QTemporaryDir scratch;
+        Shown s(repo.path(), layoutOf({"", ""}), scratch.path());
+        const QString path = s.inputs.snapshot->path;
+        QStringList walkedFor;
+        s.context->deletedBranches = [&] {
+            return QList<DeletedBranchEvent>{{path, "old", old, "2026-01-01T00:00:00"}};
+        };
+        s.context->graphRevisions = [&](const QString& repository) {
+            walkedFor.append(repository);
+            return repository == path ? QStringList{old} : QStringList{};
+        };
+        s.inputs.snapshot = s.git->load(path, {old});
+        s.screen->setInputs(s.inputs);
+        s.c().open("graph");
+        settle();
+        auto* graph = s.pane<GraphPane>("graph");
+        QVERIFY(graph);
+        BranchGraphView* view = graph->view();
+        QCOMPARE(view->timeline().rows.size(), 60);
+        QVERIFY(walkedFor.contains(path));
+        // Scrolled down, the deeper pages come from the walk; the deleted branch's commit is
+        // among them with its chip.
+        QScrollBar* bar = view->verticalScrollBar();
+        QTRY_VERIFY([&] {
+            bar->setValue(bar->maximum());
+            return view->timeline().rowIndex.contains(old) && !view->loadingRows();
+        }());
+        QCOMPARE(view->timeline().rows.size(), 81);
+        QCOMPARE(view->timeline().facts[view->timeline().rowIndex.value(old)].deletedBranches,
+                 QStringList{"old"});
+        QVERIFY(s.errors.isEmpty());
     }
 
     // A failed load shows in the pane and reaches the error log once, with the window title.

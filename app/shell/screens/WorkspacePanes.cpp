@@ -47,6 +47,12 @@ std::shared_ptr<PaneContext> workspacePaneContext(AppController& controller,
     context->merge = commands.merge;
     context->createTag = commands.createTag;
     context->publishTag = commands.publishTag;
+    context->deletedBranches = [self] {
+        return self ? self->deletedBranchesOfOpenRepository() : QList<DeletedBranchEvent>{};
+    };
+    context->graphRevisions = [self](const QString& repository) {
+        return self ? self->graphRevisionsForPath(repository) : QStringList{};
+    };
     context->revertCommit = [self, view](const GitCommit& commit) {
         if (self && view)
             flows::confirmRevert(*self, view, commit);

@@ -1,5 +1,6 @@
 #include "tiling/workspace/panes/CardPanes.h"
 
+#include "git/GraphWalk.h"
 #include "tiling/workspace/PaneMemory.h"
 #include "tiling/workspace/WorkspaceController.h"
 #include "tiling/workspace/panes/PaneHost.h"
@@ -35,8 +36,24 @@ GraphPane::GraphPane(PaneHost& host, const QString& id, QWidget* parent)
 }
 
 void GraphPane::render() {
-    if (const auto& snapshot = m_host.snapshot())
-        m_view->setGraph(*snapshot, {});
+    const auto& snapshot = m_host.snapshot();
+    if (!snapshot)
+        return;
+    const PaneContext& context = m_host.context();
+    const QList<DeletedBranchEvent> deleted =
+        context.deletedBranches ? context.deletedBranches() : QList<DeletedBranchEvent>{};
+    m_view->setGraph(*snapshot, deleted);
+    const QStringList revisions =
+        context.graphRevisions ? context.graphRevisions(snapshot->path) : QStringList{};
+    if (!context.git || (snapshot->path == m_walkRepository && revisions == m_walkRevisions &&
+                         snapshot->graph == m_walkGraph))
+        return;
+    m_walkRepository = snapshot->path;
+    m_walkRevisions = revisions;
+    m_walkGraph = snapshot->graph;
+    // The rows after the snapshot's come from one walk like the snapshot's own.
+    auto walk = std::make_shared<GraphWalk>(context.git, snapshot->path, revisions);
+    m_view->setRowSource([walk](qint64 offset, qint64 count) { return walk->page(offset, count); });
 }
 
 // ---- Branches ----------------------------------------------------------------------------------

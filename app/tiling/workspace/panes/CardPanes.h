@@ -1,6 +1,11 @@
 #pragma once
 
+#include "git/RepositorySnapshot.h"
 #include "tiling/workspace/panes/Pane.h"
+
+#include <QStringList>
+
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -10,8 +15,10 @@ class QScrollArea;
 namespace corvant {
 
 class BranchGraphView;
+class GraphWalk;
 
-// The commit graph of the snapshot; choosing a commit shows it in the diff window.
+// The commit graph of the snapshot with the branches deleted from within the program, deeper
+// pages read as the user scrolls; choosing a commit shows it in the diff window.
 class GraphPane : public Pane {
     Q_OBJECT
 public:
@@ -24,6 +31,10 @@ protected:
 
 private:
     BranchGraphView* m_view = nullptr;
+    // What the running walk was made for: a new snapshot or other revisions start another.
+    QString m_walkRepository;
+    QStringList m_walkRevisions;
+    QList<GitGraphRow> m_walkGraph;
 };
 
 // The local branches, one row each (the current one marked), with new branch, merge and the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "git/DeletedBranchEvent.h"
 #include "git/GitStashRecords.h"
 #include "git/RepositorySnapshot.h"
 #include "views/stash/StashDialog.h"
@@ -40,6 +41,10 @@ struct PaneContext {
     std::function<void()> merge;
     std::function<void()> createTag;
     std::function<void()> publishTag;
+    // Branches deleted from within the program in the open repository, for the graph; and the
+    // commits they left, which a walk of the graph of `repository` starts from as well.
+    std::function<QList<DeletedBranchEvent>()> deletedBranches;
+    std::function<QStringList(const QString& repository)> graphRevisions;
 
     // Commit actions offered in the history.
     std::function<void(const GitCommit&)> revertCommit;
