@@ -21,6 +21,7 @@
 #include "tiling/workspace/panes/ToolPanes.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/KeyboardDialog.h"
+#include "views/branches/BranchChips.h"
 #include "views/changes/ChangesList.h"
 #include "views/diff/DiffTextView.h"
 #include "views/diff/FileDiffView.h"
@@ -302,6 +303,52 @@ private slots:
         QCOMPARE(view->timeline().facts[view->timeline().rowIndex.value(old)].deletedBranches,
                  QStringList{"old"});
         QVERIFY(s.errors.isEmpty());
+    }
+
+    // The branches window works like the dashboard's chips: the current branch is marked by a
+    // sign and in its accessible text, Enter switches and Delete deletes any other branch, and
+    // neither acts on the current branch or while a command runs.
+    void branchesSwitchAndDeleteFromTheKeyboard() {
+        test::RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"branch", "topic"});
+        QTemporaryDir scratch;
+        Shown s(repo.path(), layoutOf({"branches", ""}), scratch.path());
+        QStringList asked;
+        s.context->checkout = [&](const QString& branch) { asked << "checkout " + branch; };
+        s.context->deleteBranch = [&](const QString& branch) { asked << "delete " + branch; };
+        auto* pane = s.pane<BranchesPane>("branches");
+        QVERIFY(pane);
+        BranchChips* chips = pane->chips();
+        QVERIFY(chips->isVisible());
+        QCOMPARE(chips->branches().size(), 2);
+        const int main = chips->rowOf("main");
+        const int topic = chips->rowOf("topic");
+        QVERIFY(main >= 0 && topic >= 0);
+        const QModelIndex current = chips->model()->index(main, 0);
+        QVERIFY(current.data(Qt::DisplayRole).toString().startsWith(QStringLiteral("● ")));
+        QCOMPARE(current.data(Qt::AccessibleTextRole).toString(), "Current branch: main");
+        QCOMPARE(chips->model()->index(topic, 0).data(Qt::AccessibleTextRole).toString(), "topic");
+        // The chips take the window's height, not a card's six rows.
+        QVERIFY(chips->height() > 6 * 40);
+
+        chips->setFocus();
+        const auto press = [&](int row, Qt::Key key) {
+            chips->setCurrentIndex(chips->model()->index(row, 0));
+            QTest::keyClick(chips, key);
+        };
+        press(topic, Qt::Key_Return);
+        press(topic, Qt::Key_Delete);
+        press(main, Qt::Key_Return);
+        press(main, Qt::Key_Delete);
+        QCOMPARE(asked, (QStringList{"checkout topic", "delete topic"}));
+        s.host().setBusy(true);
+        press(topic, Qt::Key_Return);
+        press(topic, Qt::Key_Delete);
+        QCOMPARE(asked.size(), 2);
+        s.host().setBusy(false);
+        press(topic, Qt::Key_Return);
+        QCOMPARE(asked.last(), "checkout topic");
     }
 
     // A failed load shows in the pane and reaches the error log once, with the window title.

@@ -251,6 +251,21 @@ void BranchChips::setBusy(bool busy) {
     m_model->changed();
 }
 
+void BranchChips::setFillsHeight(bool fills) {
+    if (fills == m_fillsHeight)
+        return;
+    m_fillsHeight = fills;
+    if (fills) {
+        m_fitHeight = 0;
+        setMinimumHeight(kChipHeight + 2 * kSpacing);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        updateHeight();
+    }
+}
+
 int BranchChips::rowOf(const QString& name) const {
     for (qsizetype i = 0; i < m_model->branches.size(); ++i) {
         if (m_model->branches[i].name == name)
@@ -279,6 +294,8 @@ QSize BranchChips::sizeHint() const {
 }
 
 void BranchChips::updateHeight() {
+    if (m_fillsHeight)
+        return;
     // The rows of chips the width allows, up to maxRows of them.
     doItemsLayout();
     int bottom = 0;

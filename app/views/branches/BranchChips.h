@@ -25,6 +25,9 @@ public:
     void setBranches(const QList<GitBranch>& branches);
     const QList<GitBranch>& branches() const;
     void setBusy(bool busy);
+    // Fills the height it is given (a window of its own) instead of fitting its rows of chips,
+    // up to maxRows, as it does inside a card.
+    void setFillsHeight(bool fills);
 
     // The row of the branch `name`, or -1.
     int rowOf(const QString& name) const;
@@ -59,6 +62,7 @@ private:
     int m_pressedRow = -1;
     Part m_pressedPart = Part::None;
     int m_fitHeight = 0;
+    bool m_fillsHeight = false;
 };
 
 } // namespace corvant

@@ -7,15 +7,17 @@
 #include "tiling/workspace/panes/PaneTexts.h"
 #include "ui/i18n/Localisation.h"
 #include "ui/widgets/Ui.h"
+#include "views/branches/BranchChips.h"
 #include "views/graph/BranchGraphView.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvant {
 
@@ -78,64 +80,31 @@ BranchesPane::BranchesPane(PaneHost& host, const QString& id, QWidget* parent)
     layout->addLayout(header);
     m_empty = ui::label(localize(QStringLiteral("noBranchesFound"), loc), "muted", this);
     layout->addWidget(m_empty);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("branch-list-") + id);
-    m_list->setAccessibleName(panes::text(u"branches", loc));
-    m_list->setUniformItemSizes(true);
-    m_list->installEventFilter(this);
-    layout->addWidget(m_list, 1);
-    host.rememberScroll(id, QStringLiteral("vertical-") + id, m_list->verticalScrollBar());
-    connect(m_list, &QListWidget::itemActivated, this, [this] {
-        const QString branch = chosen();
-        if (!branch.isEmpty() && !m_host.busy() && m_host.context().checkout)
+    m_chips = new BranchChips(this);
+    m_chips->setObjectName(QStringLiteral("branch-chips-") + id);
+    m_chips->setFillsHeight(true);
+    layout->addWidget(m_chips, 1);
+    host.rememberScroll(id, QStringLiteral("vertical-") + id, m_chips->verticalScrollBar());
+    connect(m_chips, &BranchChips::checkoutRequested, this, [this](const QString& branch) {
+        if (!m_host.busy() && m_host.context().checkout)
             m_host.context().checkout(branch);
     });
-}
-
-QString BranchesPane::chosen() const {
-    const QListWidgetItem* item = m_list->currentItem();
-    return item ? item->data(Qt::UserRole).toString() : QString();
-}
-
-bool BranchesPane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        const QString branch = chosen();
-        if (!branch.isEmpty() && !m_host.busy() && m_host.context().deleteBranch)
+    connect(m_chips, &BranchChips::deleteRequested, this, [this](const QString& branch) {
+        if (!m_host.busy() && m_host.context().deleteBranch)
             m_host.context().deleteBranch(branch);
-        return true;
-    }
-    return Pane::eventFilter(watched, event);
+    });
 }
 
 void BranchesPane::render() {
     const auto& snapshot = m_host.snapshot();
     const bool idle = !m_host.busy();
-    QStringList names;
-    QStringList rows;
-    for (const GitBranch& branch : snapshot ? snapshot->branches : QList<GitBranch>{}) {
-        if (branch.remote)
-            continue;
-        names.append(branch.name);
-        // The current branch is marked by a sign, not by colour alone.
-        rows.append((branch.current ? QStringLiteral("✓ ") : QStringLiteral("   ")) +
-                    (branch.nameNotUtf8 ? QStringLiteral("⚠ ") : QString()) + branch.name);
-    }
-    QStringList shown;
-    for (int i = 0; i < m_list->count(); ++i)
-        shown.append(m_list->item(i)->text());
-    if (shown != rows) {
-        const QString before = chosen();
-        m_list->clear();
-        for (int i = 0; i < rows.size(); ++i) {
-            auto* item = new QListWidgetItem(rows[i], m_list);
-            item->setData(Qt::UserRole, names[i]);
-            if (names[i] == before)
-                m_list->setCurrentItem(item);
-        }
-    }
-    m_list->setVisible(!rows.isEmpty());
-    m_empty->setVisible(rows.isEmpty());
+    const QList<GitBranch> branches = snapshot ? snapshot->branches : QList<GitBranch>{};
+    const bool any = std::any_of(branches.cbegin(), branches.cend(),
+                                 [](const GitBranch& branch) { return !branch.remote; });
+    m_chips->setBranches(branches);
+    m_chips->setBusy(!idle);
+    m_chips->setVisible(any);
+    m_empty->setVisible(!any);
     m_merge->setEnabled(idle && m_host.context().merge);
     m_create->setEnabled(idle && m_host.context().newBranch);
 }

@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace corvant {
 
+class BranchChips;
 class BranchGraphView;
 class GraphWalk;
 
@@ -37,26 +38,24 @@ private:
     QList<GitGraphRow> m_walkGraph;
 };
 
-// The local branches, one row each (the current one marked), with new branch, merge and the
-// graph window. Enter switches to the chosen branch, Delete deletes it.
+// The local branches as the dashboard's chips (the current one marked by a sign and bold text),
+// with new branch, merge and the graph window. Enter or a click switches to a branch; Delete or
+// its mark deletes it, through the same confirmation as on the dashboard.
 class BranchesPane : public Pane {
     Q_OBJECT
 public:
     BranchesPane(PaneHost& host, const QString& id, QWidget* parent = nullptr);
-    QListWidget* list() const { return m_list; }
-    // The branch of the current row, or empty.
-    QString chosen() const;
+    BranchChips* chips() const { return m_chips; }
 
 protected:
     void render() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* m_merge = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_graph = nullptr;
     QLabel* m_empty = nullptr;
-    QListWidget* m_list = nullptr;
+    BranchChips* m_chips = nullptr;
 };
 
 // The tags, one row each (only the visible rows are drawn), with create and publish.
