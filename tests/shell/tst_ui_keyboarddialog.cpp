@@ -251,6 +251,12 @@ private slots:
         QCOMPARE(paragraph != nullptr, tiling);
         if (paragraph)
             QVERIFY(paragraph->text().startsWith(u"Ctrl + Page Up / Page Down — previous"_s));
+        // The workspace lists each window's own keys, the diff window's line commands too.
+        QCOMPARE(help->findChild<QLabel*>(u"pane-keys-diff"_s) != nullptr, tiling);
+        QStringList texts;
+        for (const QLabel* label : help->findChildren<QLabel*>())
+            texts << label->text();
+        QCOMPARE(texts.contains(u"Shift+Delete"_s), tiling);
         QPointer<KeyboardDialog> guard(help);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY(guard.isNull());

@@ -37,18 +37,6 @@ DiffSession* sessionOf(QWidget* parent) {
                   : nullptr;
 }
 
-// Added and removed lines of a file's diff, staged and unstaged.
-int changedLinesOf(const QList<DiffSection>& sections) {
-    int count = 0;
-    for (const DiffSection& section : sections) {
-        const QStringList lines = splitDiffLines(section.text);
-        const std::optional<LineSelection> all =
-            selectedLines(lines, 0, static_cast<int>(lines.size()) - 1);
-        count += all ? all->changedLines : 0;
-    }
-    return count;
-}
-
 // The paths a whole-file discard of `change` takes: a rename takes its source back as well.
 QStringList discardPaths(const GitChange& change) {
     QStringList paths{change.path};
@@ -141,13 +129,12 @@ void reloadDiff(AppController& controller, QPointer<FileDiffDialog> dialog) {
         });
 }
 
-void runLinesAction(AppController& controller, FileDiffDialog* dialog, const QString& progress,
-                    AppController::Operation operation, const QString& success) {
-    QPointer<AppController> self(&controller);
-    QPointer<FileDiffDialog> guard(dialog);
-    controller.runAction(progress, std::move(operation), success, [self, guard](bool) {
-        if (self)
-            reloadDiff(*self, guard);
+void runLinesAction(AppController& controller, const QString& progress,
+                    AppController::Operation operation, const QString& success,
+                    std::function<void()> after) {
+    controller.runAction(progress, std::move(operation), success, [after](bool) {
+        if (after)
+            after();
     });
 }
 
@@ -245,36 +232,46 @@ void runLineCommand(AppController& controller, QWidget* parent, LineAction actio
                                    true);
         return;
     }
-    const GitChange& change = session->change;
-    const LineChoice choice{change.path, change.oldPath, selection->lines, selection->shown};
+    QPointer<AppController> self(&controller);
+    QPointer<FileDiffDialog> guard(dialog);
+    runLineChoice(controller, dialog, session->change, action, *selection, [self, guard] {
+        if (self)
+            reloadDiff(*self, guard);
+    });
+}
+
+bool runLineChoice(AppController& controller, QWidget* asking, const GitChange& change,
+                   LineAction action, const LineSelection& selection, std::function<void()> done) {
+    if (!controller.snapshot() || controller.busy())
+        return false;
+    const LineChoice choice{change.path, change.oldPath, selection.lines, selection.shown};
     const std::shared_ptr<GitService> git = controller.gitShared();
     switch (action) {
     case LineAction::Stage:
         runLinesAction(
-            controller, dialog, QStringLiteral("stagingLines"),
+            controller, QStringLiteral("stagingLines"),
             [git, choice](const QString& repository) {
                 return git->stageLines(repository, choice);
             },
-            QStringLiteral("linesStaged"));
-        return;
+            QStringLiteral("linesStaged"), std::move(done));
+        return true;
     case LineAction::Unstage:
         runLinesAction(
-            controller, dialog, QStringLiteral("unstagingLines"),
+            controller, QStringLiteral("unstagingLines"),
             [git, choice](const QString& repository) {
                 return git->unstageLines(repository, choice);
             },
-            QStringLiteral("linesUnstaged"));
-        return;
+            QStringLiteral("linesUnstaged"), std::move(done));
+        return true;
     case LineAction::Discard:
         break;
     }
     QPointer<AppController> self(&controller);
-    QPointer<FileDiffDialog> guard(dialog);
-    const QLocale locale = dialog->locale();
+    const QLocale locale = asking ? asking->locale() : QLocale();
     confirmFeatureAction(
-        dialog, QStringLiteral("discardChangesQuestion"), QStringLiteral("discardCopyNote"),
+        asking, QStringLiteral("discardChangesQuestion"), QStringLiteral("discardCopyNote"),
         QStringLiteral("discardConfirm"),
-        [self, guard, choice](bool yes) {
+        [self, choice, done](bool yes) {
             if (!yes || !self)
                 return;
             runDiscard(
@@ -282,12 +279,13 @@ void runLineCommand(AppController& controller, QWidget* parent, LineAction actio
                 [choice](const GitService& git, const QString& repository) {
                     return git.discardLines(repository, choice, SettingsFile::discardedFolder());
                 },
-                [self, guard](bool) {
-                    if (self)
-                        reloadDiff(*self, guard);
+                [done](bool) {
+                    if (done)
+                        done();
                 });
         },
-        change.path + u'\n' + counted(selection->changedLines, phrase::linesToDiscard, locale));
+        change.path + u'\n' + counted(selection.changedLines, phrase::linesToDiscard, locale));
+    return true;
 }
 
 void discardDiffFile(AppController& controller, QWidget* parent) {
@@ -298,7 +296,7 @@ void discardDiffFile(AppController& controller, QWidget* parent) {
     QPointer<AppController> self(&controller);
     QPointer<FileDiffDialog> guard(dialog);
     confirmDiscardFile(controller, dialog, session->change,
-                       changedLinesOf(dialog->view()->sections()), [self, guard](bool) {
+                       changedLineCount(dialog->view()->sections()), [self, guard](bool) {
                            if (self)
                                reloadDiff(*self, guard);
                        });
@@ -344,7 +342,8 @@ void discardChange(AppController& controller, QWidget* parent, const GitChange& 
                 self->showStatus(diff.error, true);
                 return;
             }
-            confirmDiscardFile(*self, view, change, changedLinesOf(fileDiffSections(*diff.value)));
+            confirmDiscardFile(*self, view, change,
+                               changedLineCount(fileDiffSections(*diff.value)));
         });
 }
 

@@ -31,6 +31,12 @@ FileDiffDialog* showFileDiff(AppController& controller, QWidget* parent, const G
 // Runs `action` on what the diff dialog `parent` has chosen (selected lines, else the hunk at the
 // cursor); a discard asks first. Nothing happens for another parent.
 void runLineCommand(AppController& controller, QWidget* parent, LineAction action);
+// Runs `action` on `selection` of the file `change`; a discard asks first, over `asking`. `done`
+// runs once the repository was read again after the command (the status line then says how it
+// went), and not at all when nothing ran (refused, or not confirmed). False when nothing can
+// start now: no repository, or another command runs.
+bool runLineChoice(AppController& controller, QWidget* asking, const GitChange& change,
+                   LineAction action, const LineSelection& selection, std::function<void()> done);
 // Discards the whole file of the diff dialog `parent`, after a confirmation.
 void discardDiffFile(AppController& controller, QWidget* parent);
 

@@ -92,7 +92,7 @@ KeyboardDialog* showKeyboardHelp(QWidget* parent, bool tilingMode,
         // Inside the windows: each pane's own keys.
         for (const QString& tool :
              {QStringLiteral("changes"), QStringLiteral("history"), QStringLiteral("graph"),
-              QStringLiteral("branches"), QStringLiteral("photo")}) {
+              QStringLiteral("diff"), QStringLiteral("branches"), QStringLiteral("photo")}) {
             auto* title = ui::label(workspace::toolTitle(tool, locale), "strong");
             title->setObjectName(QStringLiteral("pane-keys-") + tool);
             layout->addWidget(title);

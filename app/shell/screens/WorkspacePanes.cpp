@@ -1,6 +1,8 @@
 #include "shell/screens/WorkspacePanes.h"
 
 #include "shell/flows/CommandFlows.h"
+#include "shell/flows/CommandTable.h"
+#include "shell/flows/EditFlows.h"
 #include "shell/flows/ShellCommands.h"
 #include "shell/state/AppController.h"
 #include "shell/state/SettingsFile.h"
@@ -40,6 +42,33 @@ std::shared_ptr<PaneContext> workspacePaneContext(AppController& controller,
     context->commit = commands.commit;
     context->commitDraft = [self](const QString& message, std::function<void(bool)> done) {
         return self && self->commitDraft(message, std::move(done));
+    };
+    // After a line command the window reads its file again and says how it went.
+    const auto reported = [self](PaneContext::LineDone done) {
+        return [self, done] {
+            if (self && done)
+                done(self->statusMessage(), self->statusIsError());
+        };
+    };
+    context->lineAction = [self, reported](QWidget* asking, const GitChange& change,
+                                           LineAction action, const LineSelection& selection,
+                                           PaneContext::LineDone done) {
+        if (!self || !asking)
+            return QString();
+        if (QString reason = flows::idleReason(*self, asking->locale()); !reason.isEmpty())
+            return reason;
+        flows::runLineChoice(*self, asking, change, action, selection, reported(std::move(done)));
+        return QString();
+    };
+    context->discardFile = [self, reported](QWidget* asking, const GitChange& change,
+                                            int changedLines, PaneContext::LineDone done) {
+        if (!self || !asking)
+            return QString();
+        if (QString reason = flows::idleReason(*self, asking->locale()); !reason.isEmpty())
+            return reason;
+        flows::confirmDiscardFile(*self, asking, change, changedLines,
+                                  [after = reported(std::move(done))](bool) { after(); });
+        return QString();
     };
     context->checkout = commands.checkout;
     context->deleteBranch = commands.deleteBranch;

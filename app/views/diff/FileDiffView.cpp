@@ -34,6 +34,17 @@ QList<DiffSection> fileDiffSections(const GitFileDiff& diff) {
     return sections;
 }
 
+int changedLineCount(const QList<DiffSection>& sections) {
+    int count = 0;
+    for (const DiffSection& section : sections) {
+        const QStringList lines = splitDiffLines(section.text);
+        const std::optional<LineSelection> all =
+            selectedLines(lines, 0, static_cast<int>(lines.size()) - 1);
+        count += all ? all->changedLines : 0;
+    }
+    return count;
+}
+
 FileDiffView::FileDiffView(const GitFileDiff& diff, QWidget* parent)
     : QWidget(parent)
     , m_sections(fileDiffSections(diff)) {

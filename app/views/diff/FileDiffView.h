@@ -27,6 +27,8 @@ struct DiffSection {
 // The parts shown for a file: the new-file preview alone, or the staged and then the unstaged
 // diff, each only when it is not blank.
 QList<DiffSection> fileDiffSections(const GitFileDiff& diff);
+// The added and removed lines of all `sections`, as a whole-file discard counts them.
+int changedLineCount(const QList<DiffSection>& sections);
 
 // The staged and unstaged diff of one working-tree file, section by section, or the note that
 // there are no changes. A section shows at most PatchLines::limit lines, with the note that it

@@ -14,8 +14,12 @@
 #include "views/history/CommitDetailsDialog.h"
 
 #include <QAbstractScrollArea>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace corvant {
@@ -47,6 +51,24 @@ DiffPane::DiffPane(PaneHost& host, const QString& id, QWidget* parent)
     : Pane(host, id, parent) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(8, 8, 8, 8);
+    // The file diff dialog's keys, while a file's diff in this window has the focus.
+    const auto bind = [this](const QKeySequence& key, const QString& name,
+                             std::function<void()> run) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setObjectName(QStringLiteral("shortcut-") + name);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, std::move(run));
+        m_shortcuts.append(shortcut);
+    };
+    bind(QKeySequence(Qt::Key_S), QStringLiteral("stageLines"),
+         [this] { runLineAction(LineAction::Stage); });
+    bind(QKeySequence(Qt::Key_U), QStringLiteral("unstageLines"),
+         [this] { runLineAction(LineAction::Unstage); });
+    bind(QKeySequence(Qt::Key_Delete), QStringLiteral("discardLines"),
+         [this] { runLineAction(LineAction::Discard); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Delete), QStringLiteral("discardFile"),
+         [this] { discardFile(); });
     // Scrolling regions are named after what they show (in a dialog its title does that).
     connect(this, &DiffPane::shown, this, [this] {
         const PaneMemory& m = memory();
@@ -105,11 +127,18 @@ void DiffPane::render() {
         showHint();
 }
 
+void DiffPane::setShortcutsEnabled(bool enabled) {
+    for (QShortcut* shortcut : m_shortcuts)
+        shortcut->setEnabled(enabled);
+}
+
 void DiffPane::clear() {
     m_load.drop();
     m_loading = false;
     m_details = nullptr;
     m_error = nullptr;
+    m_discardFile = nullptr;
+    setShortcutsEnabled(false);
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
@@ -156,10 +185,24 @@ void DiffPane::showFile() {
     clear();
     m_showing = Showing::File;
     const GitChange change = *memory().change;
-    m_content->layout()->addWidget(headerLine(change.path, m_content));
+    const PaneContext& context = m_host.context();
+    auto* header = new QWidget(m_content);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(headerLine(change.path, header), 1);
+    if (context.discardFile) {
+        m_discardFile = ui::button(
+            localize(QStringLiteral("discardFileCommand"), locale()), [this] { discardFile(); },
+            true, "text");
+        m_discardFile->setObjectName(QStringLiteral("discard-file-") + m_id);
+        m_discardFile->setToolTip(m_discardFile->text() + QStringLiteral(" (Shift+Delete)"));
+        m_discardFile->setEnabled(false);
+        headerRow->addWidget(m_discardFile);
+    }
+    m_content->layout()->addWidget(header);
     showProgress();
     m_content->show();
-    const std::shared_ptr<const GitService> git = m_host.context().git;
+    const std::shared_ptr<const GitService> git = context.git;
     const QString repository = m_host.repository();
     if (!git)
         return;
@@ -172,14 +215,89 @@ void DiffPane::showFile() {
                                         render();
                                     });
                                 } else {
-                                    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
-                                    dropAfterHeader(layout);
-                                    auto* view = new FileDiffView(*outcome.value, m_content);
-                                    layout->addWidget(view, 1);
-                                    view->show();
+                                    showFileDiff(*outcome.value);
                                 }
                                 emit shown();
                             });
+}
+
+void DiffPane::showFileDiff(const GitFileDiff& diff) {
+    auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+    dropAfterHeader(layout);
+    auto* view = new FileDiffView(diff, m_content);
+    layout->addWidget(view, 1);
+    view->show();
+    if (!m_host.context().lineAction)
+        return;
+    view->enableLineActions();
+    connect(view, &FileDiffView::lineActionRequested, this, &DiffPane::runLineAction);
+    setShortcutsEnabled(true);
+    if (m_discardFile)
+        m_discardFile->setEnabled(!view->sections().isEmpty());
+    // Read again after a command on this file: the cursor goes back to its place, and the
+    // outcome stays in view.
+    const PaneMemory& m = memory();
+    if (m_after && m.change && m_after->path == m.change->path &&
+        m.generation - m_after->generation >= 0 && m.generation - m_after->generation <= 1) {
+        if (!view->setCurrent(m_after->section, m_after->line) && !view->sections().isEmpty())
+            view->setCurrent(view->sections().first().title, 0);
+        view->setMessage(m_after->message, m_after->error);
+    }
+    m_after.reset();
+}
+
+void DiffPane::runLineAction(LineAction action) {
+    FileDiffView* view = fileView();
+    const PaneContext& context = m_host.context();
+    if (m_showing != Showing::File || !view || !view->lineActionsEnabled() || !memory().change ||
+        !context.lineAction)
+        return;
+    const std::optional<LineSelection> selection = view->lineSelection(action);
+    if (!selection) {
+        view->setMessage(localize(QStringLiteral("chooseLinesFirst"), locale()), true);
+        return;
+    }
+    const QString refused =
+        context.lineAction(this, *memory().change, action, *selection, whenDone(view));
+    if (!refused.isEmpty())
+        view->setMessage(refused, true);
+}
+
+void DiffPane::discardFile() {
+    FileDiffView* view = fileView();
+    const PaneContext& context = m_host.context();
+    if (m_showing != Showing::File || !view || view->sections().isEmpty() || !memory().change ||
+        !context.discardFile)
+        return;
+    const QString refused = context.discardFile(this, *memory().change,
+                                                changedLineCount(view->sections()), whenDone(view));
+    if (!refused.isEmpty())
+        view->setMessage(refused, true);
+}
+
+PaneContext::LineDone DiffPane::whenDone(const FileDiffView* view) {
+    QPointer<DiffPane> self(this);
+    AfterCommand after;
+    after.path = memory().change->path;
+    after.section = view->currentSection();
+    after.line = view->currentLine();
+    return [self, after](const QString& status, bool error) mutable {
+        if (!self)
+            return;
+        after.message = localize(status, self->locale());
+        after.error = error;
+        self->lineCommandDone(std::move(after));
+    };
+}
+
+void DiffPane::lineCommandDone(AfterCommand after) {
+    if (m_showing != Showing::File || !memory().change || memory().change->path != after.path)
+        return;
+    after.generation = memory().generation;
+    // Shown at once as well: a command that changed nothing brings no new diff.
+    if (FileDiffView* view = fileView(); view && !m_loading)
+        view->setMessage(after.message, after.error);
+    m_after = std::move(after);
 }
 
 void DiffPane::showStash() {

@@ -2,9 +2,15 @@
 
 #include "git/GitFileDiff.h"
 #include "tiling/workspace/panes/Pane.h"
+#include "tiling/workspace/panes/PaneContext.h"
 #include "ui/async/Async.h"
+#include "views/diff/LineSelection.h"
+
+#include <optional>
 
 class QLabel;
+class QPushButton;
+class QShortcut;
 class QVBoxLayout;
 
 namespace corvant {
@@ -16,7 +22,9 @@ class PatchView;
 
 // What the diff window shows, by priority: a stash entry's patch, a commit's details and patch,
 // a working-tree file's diff, or a hint. Loads start when the selection changes or the window is
-// built again; a failure is shown with a retry and reported once to the error log.
+// built again; a failure is shown with a retry and reported once to the error log. A file's diff
+// has the line commands of the file diff dialog: each section's buttons, S, U, Delete and
+// Shift+Delete (the whole file), with the same confirmations; the diff is read again after each.
 class DiffPane : public Pane {
     Q_OBJECT
 public:
@@ -29,6 +37,11 @@ public:
     PatchView* patchView() const;
     CommitDetailsDialog* details() const { return m_details; }
     FeatureLoadError* errorView() const { return m_error; }
+    QPushButton* discardFileButton() const { return m_discardFile; }
+
+    // The line commands on the file shown (nothing for another view).
+    void runLineAction(LineAction action);
+    void discardFile();
 
 signals:
     // A load ended (with a view or an error).
@@ -48,6 +61,24 @@ private:
     void showCommit();
     void showProgress();
     void showError(const QString& message, std::function<void()> retry);
+    // Puts a loaded file diff in place of the progress bar.
+    void showFileDiff(const GitFileDiff& diff);
+    void setShortcutsEnabled(bool enabled);
+
+    // Where the cursor was when a command ran, and what it left; put back when the diff of the
+    // same file comes back after the snapshot that followed the command.
+    struct AfterCommand {
+        QString path;
+        QString section;
+        int line = 0;
+        QString message;
+        bool error = false;
+        int generation = 0;
+    };
+    std::optional<AfterCommand> m_after;
+    // What a command started on `view` hears when it is done.
+    PaneContext::LineDone whenDone(const FileDiffView* view);
+    void lineCommandDone(AfterCommand after);
 
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_content = nullptr;
@@ -58,6 +89,8 @@ private:
     LatestOnly m_load{this};
     CommitDetailsDialog* m_details = nullptr;
     FeatureLoadError* m_error = nullptr;
+    QPushButton* m_discardFile = nullptr;
+    QList<QShortcut*> m_shortcuts;
 };
 
 } // namespace corvant

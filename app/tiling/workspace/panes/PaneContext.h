@@ -3,6 +3,7 @@
 #include "git/DeletedBranchEvent.h"
 #include "git/GitStashRecords.h"
 #include "git/RepositorySnapshot.h"
+#include "views/diff/LineSelection.h"
 #include "views/stash/StashDialog.h"
 
 #include <QString>
@@ -33,6 +34,20 @@ struct PaneContext {
     std::function<void()> commit;
     // Commits `message`; returns false when it cannot start now. `done` hears success.
     std::function<bool(const QString& message, std::function<void(bool)> done)> commitDraft;
+
+    // Line commands of the diff window, as in the file diff dialog: `lineAction` runs `action` on
+    // `selection` of `change`, `discardFile` discards the whole file (`changedLines` as the
+    // question counts them); a discard asks first, over `asking`. `done` hears the status the
+    // command left (a catalogue key or git's message) and whether it is an error, once the
+    // repository was read again; it is not called when nothing ran. Each returns why it cannot
+    // start now, or an empty text.
+    using LineDone = std::function<void(const QString& status, bool error)>;
+    std::function<QString(QWidget* asking, const GitChange& change, LineAction action,
+                          const LineSelection& selection, LineDone done)>
+        lineAction;
+    std::function<QString(QWidget* asking, const GitChange& change, int changedLines,
+                          LineDone done)>
+        discardFile;
 
     // Branches and tags.
     std::function<void(const QString&)> checkout;

@@ -120,6 +120,13 @@ QList<QPair<QString, QString>> paneKeys(const QString& tool, const QLocale& loca
         keys = {{QStringLiteral("← → ↑ ↓"), t(u"keyMove")},
                 {QStringLiteral("Enter"), t(u"keyCheckout")},
                 {QStringLiteral("Delete"), t(u"keyDeleteBranch")}};
+    } else if (tool == QLatin1String("diff")) {
+        // The file diff dialog's commands, on a working-tree file's diff.
+        const auto c = [&](const char* key) { return localize(QLatin1String(key), locale); };
+        keys = {{QStringLiteral("S"), c("stageLinesCommand")},
+                {QStringLiteral("U"), c("unstageLinesCommand")},
+                {QStringLiteral("Delete"), c("discardLinesCommand")},
+                {QStringLiteral("Shift+Delete"), c("discardFileCommand")}};
     } else if (tool == QLatin1String("photo")) {
         keys = {{QStringLiteral("Ctrl+V"), t(u"keyPaste")},
                 {QStringLiteral("+ −"), t(u"keyZoom")},
