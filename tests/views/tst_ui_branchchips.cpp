@@ -115,6 +115,29 @@ private slots:
                     .contains(localize(u"nameIsNotUtf8"_s, english).toHtmlEscaped()));
     }
 
+    // A chip is as wide as its name: short names are drawn whole, whatever their glyphs' fractions
+    // of a pixel add up to.
+    void namesAreNotElided() {
+        BranchChips chips;
+        chips.setLocale(QLocale(QLocale::English));
+        const QStringList names = {u"topic"_s, u"main"_s, u"feature/search"_s, u"a"_s,
+                                   u"iiiii"_s, u"WWW"_s,  u"release-1.2"_s,    u"fix_it"_s};
+        QList<GitBranch> branches;
+        for (const QString& name : names)
+            branches << branch(name, name == u"main"_s);
+        chips.setBranches(branches);
+        chips.resize(900, 300);
+        chips.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chips));
+        for (int row = 0; row < names.size(); ++row) {
+            const QString shown = chips.model()->index(row, 0).data(Qt::DisplayRole).toString();
+            const QFontMetrics metrics(
+                Theme::uiFont(style::fontBody, row == 1 ? QFont::Bold : QFont::Normal));
+            const int room = chips.partRect(row, BranchChips::Part::Name).width();
+            QCOMPARE(metrics.elidedText(shown, Qt::ElideMiddle, room), shown);
+        }
+    }
+
     // Two thousand branches: one view, a few rows of chips high, the rest scrolled to; the same
     // names again keep the current chip.
     void manyBranchesAreOneView() {

@@ -15,6 +15,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvant {
 
@@ -117,7 +118,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const auto* model = static_cast<const BranchChipsModel*>(index.model());
         const GitBranch& branch = model->branches.at(index.row());
-        const int text = QFontMetrics(chipFont(branch.current)).horizontalAdvance(chipText(branch));
+        // Rounded up: a whole pixel short and the name is drawn elided.
+        const int text = static_cast<int>(
+            std::ceil(QFontMetricsF(chipFont(branch.current)).horizontalAdvance(chipText(branch))));
         const int width = kPadLeft + std::min(text, 420) + kGap + kMark + kPadRight;
         return {width + 2 * kSpacing, kChipHeight + 2 * kSpacing};
     }
@@ -153,8 +156,7 @@ public:
         painter->setPen(branch.current ? colors.onPrimaryContainer
                         : model->busy  ? colors.onSurfaceVariant
                                        : colors.onSurface);
-        const QRect text(chip.left() + kPadLeft, chip.top(),
-                         std::max(0, mark.left() - kGap - chip.left() - kPadLeft), chip.height());
+        const QRect text = m_view->partRect(index.row(), BranchChips::Part::Name);
         painter->drawText(
             text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(font).elidedText(chipText(branch), Qt::ElideMiddle, text.width()));
@@ -286,7 +288,12 @@ QRect BranchChips::partRect(int row, Part part) const {
     const QRect chip = item.adjusted(kSpacing, kSpacing, -kSpacing, -kSpacing);
     if (part == Part::Chip)
         return chip;
-    return {chip.right() + 1 - kPadRight - kMark, chip.center().y() - kMark / 2 + 1, kMark, kMark};
+    const QRect mark(chip.right() + 1 - kPadRight - kMark, chip.center().y() - kMark / 2 + 1, kMark,
+                     kMark);
+    if (part == Part::Remove)
+        return mark;
+    return {chip.left() + kPadLeft, chip.top(),
+            std::max(0, mark.left() - kGap - chip.left() - kPadLeft), chip.height()};
 }
 
 QSize BranchChips::sizeHint() const {

@@ -16,7 +16,8 @@ class BranchChipsModel;
 class BranchChips : public QListView {
     Q_OBJECT
 public:
-    enum class Part { None, Chip, Remove };
+    // Name: where a chip's text goes (never the answer of a hit test).
+    enum class Part { None, Chip, Remove, Name };
     static constexpr int maxRows = 6;
 
     explicit BranchChips(QWidget* parent = nullptr);
