@@ -7,6 +7,7 @@
 #include "shell/state/InstanceChannel.h"
 #include "shell/state/SettingsFile.h"
 #include "shell/state/StartOptions.h"
+#include "ui/theme/Icons.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     if (InstanceChannel::handOver(channelName, options.folder))
         return 0;
 
-    // Git starts on the repository while the window is built.
+    // Git starts on the repository and the icon font loads while the window is built.
+    icons::loadInBackground();
     auto* controller = new AppController;
     controller->prepareStart(options.folder);
     MainWindow window(controller);

@@ -16,6 +16,7 @@
 #include "tiling/model/TilingLayout.h"
 #include "tiling/workspace/WorkspaceCanvas.h"
 #include "tiling/workspace/WorkspaceScreen.h"
+#include "ui/theme/Icons.h"
 #include "views/changes/ChangesList.h"
 #include "views/history/CommitHistoryDialog.h"
 #include "views/history/CommitListView.h"
@@ -74,7 +75,9 @@ private:
 QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling) {
     StallMeter stalls(QAbstractEventDispatcher::instance());
     QJsonObject result;
-    // As the program starts: git begins on the repository while the window is built.
+    // As the program starts: git begins on the repository and the icon font loads while the
+    // window is built.
+    icons::loadInBackground();
     auto* preparing = new AppController;
     preparing->prepareStart(folder);
     MainWindow window(preparing);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 // Resources of a static library are registered by hand.
 static void registerAssets() {
@@ -99,6 +100,11 @@ QString loadedFamily() {
 
 bool available() {
     return !loadedFamily().isEmpty();
+}
+
+void loadInBackground() {
+    // The family is a function's static: a first use on the UI thread waits for this one.
+    (void)QtConcurrent::run([] { return available(); });
 }
 
 QFont font(int pixelSize) {

@@ -20,6 +20,9 @@ QPixmap pixmap(QStringView name, int pixelSize, const QColor& color, qreal devic
 QIcon icon(QStringView name, int pixelSize, const QColor& color);
 // True once the font loaded from the resources.
 bool available();
+// Registers the bundled font on a worker thread (the font database is thread-safe), so that the
+// first icons drawn on the UI thread do not wait for it. Needs the application object.
+void loadInBackground();
 
 } // namespace icons
 
