@@ -2,7 +2,6 @@
 // change the whole window at once, the file holds the record, a background image is copied into
 // the settings folder (older copies go), and failures are reported, never passed off as saved.
 
-#include "CorvantVersion.h"
 #include "git/GitService.h"
 #include "setup/settings/SettingsDialog.h"
 #include "shell/screens/MainWindow.h"
@@ -20,9 +19,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSemaphore>
 #include <QToolButton>
 #include <QtTest>
@@ -137,7 +134,7 @@ private slots:
     }
 
     // Settings touch no repository: the sidebar keeps them open while git works, when the
-    // entries that act on a repository wait. The version line under them is the build's.
+    // entries that act on a repository wait.
     void settingsStayOpenWhileGitRuns() {
         Started s;
         test::RepoFixture repo;
@@ -162,11 +159,6 @@ private slots:
         dialog->reject();
         gate->release();
         QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
-
-        auto* version = s.window.findChild<QLabel*>("sidebar-version");
-        QVERIFY(version);
-        QCOMPARE(version->text(), QStringLiteral("Corvant  ·  " CORVANT_VERSION));
-        QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(CORVANT_VERSION).hasMatch());
     }
 
     void cancelChangesNothing() {

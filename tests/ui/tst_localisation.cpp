@@ -139,6 +139,7 @@ const QStringList expectedKeys = {
     u"invalidCommit"_s,
     u"invalidStarterFile"_s,
     u"corvantUsesGitToWorkWithRepositoriesInstall"_s,
+    u"corvantVersion"_s,
     u"corvantWillCreateAFolderNamedAfterThe"_s,
     u"keepAsIs"_s,
     u"keyboardShortcuts"_s,
@@ -442,18 +443,19 @@ private slots:
         }
     }
 
-    void sectionLabelsAreCapitals() {
+    void sectionLabelsAndVersionLine() {
         for (Language language : allLanguages) {
             for (QStringView key : {u"workspace", u"recentREPOSITORIES", u"currentPROJECT"}) {
                 const QString text = textOf(language, key);
                 QCOMPARE(text, text.toUpper());
             }
+            QCOMPARE(textOf(language, u"corvantVersion"), u"Corvant  ·  0.6.0"_s);
         }
     }
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 345);
+        QCOMPARE(reverse.size(), 346);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

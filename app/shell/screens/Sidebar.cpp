@@ -1,6 +1,5 @@
 #include "shell/screens/Sidebar.h"
 
-#include "CorvantVersion.h"
 #include "shell/state/AppController.h"
 #include "shell/state/RecentRepositories.h"
 #include "ui/i18n/Localisation.h"
@@ -207,10 +206,7 @@ void Sidebar::render() {
     if (auto* button = settings->findChild<QToolButton*>())
         button->setEnabled(static_cast<bool>(m_commands.settings));
     m_bottom->addWidget(settings);
-    QLabel* version =
-        ui::label(QStringLiteral("Corvant  ·  ") + QStringLiteral(CORVANT_VERSION), "muted");
-    version->setObjectName(QStringLiteral("sidebar-version"));
-    m_bottom->addWidget(version);
+    m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
 }
 
 } // namespace corvant

@@ -19,7 +19,7 @@ struct CountedPhrase; // Plural.h
 
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 368;
+inline constexpr qsizetype keyCount = 369;
 
 struct Entry {
     QStringView key;

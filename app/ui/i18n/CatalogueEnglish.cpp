@@ -1,6 +1,7 @@
 // English texts of the catalogue. One entry per key, in catalogue order
 // (the same order in all three tables).
 
+#include "CorvantVersion.h"
 #include "ui/i18n/Catalogue.h"
 
 namespace corvant::catalogue::detail {
@@ -133,6 +134,7 @@ constexpr Entry table[] = {
     {u"invalidCommit", u"Invalid commit."},
     {u"invalidStarterFile", u"Invalid starter file name."},
     {u"corvantUsesGitToWorkWithRepositoriesInstall", u"Corvant uses Git to work with repositories. Install Git and restart the app."},
+    {u"corvantVersion", u"Corvant  ·  " CORVANT_VERSION},
     {u"corvantWillCreateAFolderNamedAfterThe", u"Corvant will create a folder named after the repository inside it."},
     {u"keepAsIs", u"Keep as is"},
     {u"keyboardShortcuts", u"Keyboard shortcuts"},

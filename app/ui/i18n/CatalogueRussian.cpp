@@ -2,6 +2,7 @@
 // Russian or as keys and localised only when shown. One entry per key, in catalogue order (the
 // same order in all three tables).
 
+#include "CorvantVersion.h"
 #include "ui/i18n/Catalogue.h"
 
 namespace corvant::catalogue::detail {
@@ -134,6 +135,7 @@ constexpr Entry table[] = {
     {u"invalidCommit", u"Некорректный коммит."},
     {u"invalidStarterFile", u"Недопустимое имя начального файла."},
     {u"corvantUsesGitToWorkWithRepositoriesInstall", u"Corvant работает с репозиториями через Git. Установите Git и перезапустите приложение."},
+    {u"corvantVersion", u"Corvant  ·  " CORVANT_VERSION},
     {u"corvantWillCreateAFolderNamedAfterThe", u"Corvant создаст в ней папку с именем репозитория."},
     {u"keepAsIs", u"Оставить как есть"},
     {u"keyboardShortcuts", u"Сочетания клавиш"},

@@ -1,6 +1,7 @@
 // Ukrainian texts of the catalogue. One entry per key, in catalogue order
 // (the same order in all three tables).
 
+#include "CorvantVersion.h"
 #include "ui/i18n/Catalogue.h"
 
 namespace corvant::catalogue::detail {
@@ -133,6 +134,7 @@ constexpr Entry table[] = {
     {u"invalidCommit", u"Некоректний коміт."},
     {u"invalidStarterFile", u"Неприпустиме ім’я початкового файлу."},
     {u"corvantUsesGitToWorkWithRepositoriesInstall", u"Corvant працює з репозиторіями через Git. Встановіть Git і перезапустіть застосунок."},
+    {u"corvantVersion", u"Corvant  ·  " CORVANT_VERSION},
     {u"corvantWillCreateAFolderNamedAfterThe", u"Corvant створить у ній теку з назвою репозиторію."},
     {u"keepAsIs", u"Залишити як є"},
     {u"keyboardShortcuts", u"Сполучення клавіш"},
