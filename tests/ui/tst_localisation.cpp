@@ -1,3 +1,4 @@
+#include "CorvantVersion.h"
 #include "git/GitTexts.h"
 #include "ui/i18n/Catalogue.h"
 #include "ui/i18n/Localisation.h"
@@ -449,7 +450,9 @@ private slots:
                 const QString text = textOf(language, key);
                 QCOMPARE(text, text.toUpper());
             }
-            QCOMPARE(textOf(language, u"corvantVersion"), u"Corvant  ·  0.6.0"_s);
+            // The build's own version, so that a release changes nothing here.
+            QCOMPARE(textOf(language, u"corvantVersion"),
+                     QStringLiteral("Corvant  ·  ") + QStringLiteral(CORVANT_VERSION));
         }
     }
 
