@@ -261,6 +261,23 @@ private slots:
             }
         }
         QVERIFY2(red > 8, qPrintable(QString::number(red)));
+        // A symmetric glyph sits in the middle of its square.
+        const QImage plus = icons::pixmap(u"add", 24, Qt::black).toImage();
+        QRect ink;
+        for (int y = 0; y < plus.height(); ++y) {
+            for (int x = 0; x < plus.width(); ++x) {
+                if (plus.pixelColor(x, y).alpha() > 128)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(std::abs(ink.left() - (23 - ink.right())) <= 1 &&
+                     std::abs(ink.top() - (23 - ink.bottom())) <= 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())));
         const QImage blank = icons::pixmap(u"no_such_icon", 24, Qt::red).toImage();
         QCOMPARE(blank.pixelColor(12, 12).alpha(), 0);
         const QImage logo = logoPixmap(64).toImage();

@@ -1,9 +1,11 @@
 #include "ui/theme/Icons.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QtConcurrent/QtConcurrentRun>
 
 // Resources of a static library are registered by hand.
@@ -129,11 +131,23 @@ QPixmap pixmap(QStringView name, int pixelSize, const QColor& color, qreal devic
     const char16_t code = codepoint(name);
     if (code == 0 || !available())
         return result;
+    // The glyph is drawn by its index: shaping even one character of this font (its ligature
+    // tables are large) costs many times the drawing, most of all the first time on a thread.
+    const QRawFont raw = QRawFont::fromFont(font(pixelSize));
+    const QList<quint32> indexes = raw.glyphIndexesForString(QString(QChar(code)));
+    if (indexes.size() != 1 || indexes.first() == 0)
+        return result;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions({QPointF(0, 0)});
+    // Centred as one line of text is: the advance across, ascent and descent down.
+    const qreal x = (pixelSize - raw.advancesForGlyphIndexes(indexes).constFirst().x()) / 2;
+    const qreal baseline = (pixelSize - (raw.ascent() + raw.descent())) / 2 + raw.ascent();
     QPainter painter(&result);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font(pixelSize));
     painter.setPen(color);
-    painter.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, QString(QChar(code)));
+    painter.drawGlyphRun(QPointF(x, baseline), run);
     return result;
 }
 
