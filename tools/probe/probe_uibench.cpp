@@ -83,6 +83,7 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     MainWindow window(preparing);
     window.resize(1280, 720);
     window.show();
+    const double windowBuiltMs = msSince(sinceStart);
     AppController& controller = window.controller();
     QEventLoop loop;
     double snapshotMs = -1;
@@ -134,6 +135,7 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     const double startStall = stalls.longest();
     result.insert(QStringLiteral("snapshotMs"), snapshotMs);
     result.insert(QStringLiteral("firstScreenMs"), firstScreenMs);
+    result.insert(QStringLiteral("windowBuiltMs"), windowBuiltMs);
     result.insert(QStringLiteral("startStallMs"), startStall);
     if (tiling) {
         // What the first screen held: the windows built with their panes.
@@ -290,6 +292,7 @@ QJsonObject uiBench(GitService&, QStringList args) {
         run.insert(QStringLiteral("startToFirstScreenMs"), startToScreen);
         for (const QString& key :
              {QStringLiteral("snapshotMs"), QStringLiteral("firstScreenMs"),
+              QStringLiteral("windowBuiltMs"),
               QStringLiteral("startToFirstScreenMs"), QStringLiteral("startStallMs"),
               QStringLiteral("longestStallMs"), QStringLiteral("peakRssMiB")})
             keep(key, run.value(key));

@@ -148,7 +148,9 @@ void Dashboard::focusCommitField() {
 
 void Dashboard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
+    // Before its first render the page is sized by whoever renders it.
+    if (m_renderedWidthClass >= 0 &&
+        widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
         render();
     else
         placeStatus();

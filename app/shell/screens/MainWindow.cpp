@@ -71,6 +71,8 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     setObjectName(QStringLiteral("main-window"));
     ui::installAccessibleNames();
     setWindowTitle(QStringLiteral("Corvant"));
+    // Styled from birth: a style or style sheet set later polishes every widget again.
+    applyTheme();
     buildCommands();
 
     m_pages = new QStackedWidget(this);
@@ -358,10 +360,7 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void MainWindow::render(int parts) {
-    // A full render also covers what is still pending.
-    parts |= m_pendingParts;
-    m_pendingParts = 0;
+void MainWindow::applyTheme() {
     const bool dark = m_controller->darkOverride().value_or(
         platform::SystemColourScheme::instance()->prefersDark());
     if (!m_themeApplied || dark != m_dark) {
@@ -370,6 +369,13 @@ void MainWindow::render(int parts) {
         Theme::apply(dark);
         m_themeSettling = Theme::colors() != ThemeColors::generate(Theme::seed, dark);
     }
+}
+
+void MainWindow::render(int parts) {
+    // A full render also covers what is still pending.
+    parts |= m_pendingParts;
+    m_pendingParts = 0;
+    applyTheme();
     const QLocale locale(m_controller->localeCode());
     if (this->locale() != locale) {
         parts = Everything;
@@ -407,8 +413,12 @@ void MainWindow::render(int parts) {
         if (m_content->currentWidget() != m_dashboard)
             parts |= ContentPart;
         m_content->setCurrentWidget(m_dashboard);
-        if (parts & ContentPart)
+        if (parts & ContentPart) {
+            // The page takes its final width first, so that it is built once, for that width.
+            if (layout())
+                layout()->activate();
             m_dashboard->render();
+        }
         else if (parts & StatusPart)
             m_dashboard->renderStatus();
     } else {

@@ -51,6 +51,7 @@ private:
     enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, Everything = 7 };
     void scheduleRender(int parts = Everything);
     void render(int parts = Everything);
+    void applyTheme();
     void placeSidebar(bool compact);
     void installShortcuts();
     // Shows the workspace for the open repository (a new one for another repository), or, when
