@@ -111,8 +111,18 @@ public:
     // commits the graph must reach even without a reference (full lower-case hashes; anything
     // else is dropped). Throws GitError with the message for the user. `timing`, when given,
     // receives where the time went.
+    // With TagLoading::Later the tag list is not read (on a repository with tens of thousands
+    // of tags it is the slowest part): the snapshot says tagsPending, and loadTags with
+    // completeTags finish it into what a load with the tags gives.
+    enum class TagLoading { WithSnapshot, Later };
     RepositorySnapshot load(const QString& path, const QStringList& extraGraphRevisions = {},
-                            SnapshotTiming* timing = nullptr) const;
+                            SnapshotTiming* timing = nullptr,
+                            TagLoading tagLoading = TagLoading::WithSnapshot) const;
+    // The tags of the repository that holds `path`; none when they cannot be listed.
+    TagListing loadTags(const QString& path) const;
+    // Puts `listing` into a snapshot loaded without tags: the list, the graph rows' tag names,
+    // and the recent commits only a tag marks. Clears tagsPending.
+    static void completeTags(RepositorySnapshot& snapshot, const TagListing& listing);
 
     // ---- History and graph -------------------------------------------------------------------
     // Whether writing a commit-graph file would speed history walks up: there is none, the

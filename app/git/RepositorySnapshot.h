@@ -85,6 +85,9 @@ struct RepositorySnapshot {
     bool mergeInProgress = false;
     bool revertInProgress = false;
     std::optional<SequenceState> sequence; // a stopped rebase, `am` or cherry-pick
+    // Loaded without its tag list (GitService::load with TagLoading::Later): `tags` and the
+    // rows' tag names are empty until GitService::completeTags.
+    bool tagsPending = false;
 
     bool hasConflicts() const;
 
@@ -92,6 +95,15 @@ struct RepositorySnapshot {
     // Remote-tracking branches ("origin/main"), which a merge can take too; see
     // parse::remoteBranches.
     QStringList remoteBranches;
+};
+
+// A repository's tags, newest version first, and the commits they point at: what completes a
+// snapshot loaded without them.
+struct TagListing {
+    QList<GitTag> tags;
+    QStringList targets; // the full hash of each tag's commit, in the same order
+
+    friend bool operator==(const TagListing&, const TagListing&) = default;
 };
 
 template <typename List>

@@ -63,8 +63,7 @@ static_assert(RunCount == SnapshotTiming::kRuns);
 struct Parsed {
     QList<GitBranch> branches;
     parse::StatusSummary status;
-    QList<parse::TagRef> tags;
-    QList<GitTag> tagRecords;
+    TagListing tags;
     QList<GitGraphRow> walked;
 };
 
@@ -95,23 +94,32 @@ bool stoppedAt(const QString& base, const QString& located) {
     return parse::isFullHash(QString::fromLatin1(first));
 }
 
+// The tags as show-ref lists them, in the order they are shown.
+TagListing tagListing(QByteArrayView output) {
+    const QList<parse::TagRef> refs = parse::tagRefs(output);
+    TagListing listing;
+    listing.tags = parse::tagRecords(refs, 7);
+    listing.targets.reserve(refs.size());
+    for (const parse::TagRef& ref : refs)
+        listing.targets.append(ref.target);
+    return listing;
+}
+
 // Puts the runs' output together (git ran in `base`): the graph rows (with the stash's commits,
 // `hidden`, dropped unless they were asked for) and the recent commits from the same rows, the rest
-// as read.
+// as read. The tags come after (GitService::completeTags).
 RepositorySnapshot assemble(const std::vector<GitResult>& results, Parsed& parsed,
                             const QString& requested, const QString& base,
                             const QStringList& pathLines, const QSet<QString>& hidden,
                             const QStringList& asked) {
     RepositorySnapshot snapshot;
     snapshot.branches = std::move(parsed.branches);
-    parse::decorateTags(parsed.walked, parsed.tags);
-    snapshot.recentCommits = parse::referencedCommits(parsed.walked, kRecentCommits, 7);
     for (const GitGraphRow& row : parsed.walked) {
         if (snapshot.graph.size() < kGraphRows &&
             (!hidden.contains(row.hash) || asked.contains(row.hash)))
             snapshot.graph.append(row);
     }
-    snapshot.tags = std::move(parsed.tagRecords);
+    snapshot.recentCommits = parse::referencedCommits(snapshot.graph, kRecentCommits, 7);
     parse::RemoteList remotes = parse::remotes(results[Remotes].stdOut);
     parse::TopLevel top = parse::topLevel(pathLines.constFirst(), requested);
     snapshot.path = std::move(top.path);
@@ -141,9 +149,41 @@ RepositorySnapshot assemble(const std::vector<GitResult>& results, Parsed& parse
 
 } // namespace
 
+void GitService::completeTags(RepositorySnapshot& snapshot, const TagListing& listing) {
+    // Only the tags of the rows shown are looked at by the decoration.
+    QSet<QString> shown;
+    shown.reserve(snapshot.graph.size());
+    for (const GitGraphRow& row : snapshot.graph)
+        shown.insert(row.hash);
+    QList<parse::TagRef> onRows;
+    for (qsizetype i = 0; i < listing.tags.size() && i < listing.targets.size(); ++i) {
+        if (shown.contains(listing.targets.at(i)))
+            onRows.append(parse::TagRef{listing.tags.at(i).name, listing.targets.at(i)});
+    }
+    parse::decorateTags(snapshot.graph, onRows);
+    // A tag can only mark more rows. A shorter list means the recent commits came from a walk
+    // of their own (load's fallback), which saw the tags already.
+    QList<GitCommit> recent = parse::referencedCommits(snapshot.graph, kRecentCommits, 7);
+    if (recent.size() >= snapshot.recentCommits.size())
+        snapshot.recentCommits = std::move(recent);
+    snapshot.tags = listing.tags;
+    snapshot.tagsPending = false;
+}
+
+TagListing GitService::loadTags(const QString& path) const {
+    GitRunOptions read;
+    read.optionalLocks = false;
+    read.rawOutput = true;
+    // Exit code 1: no tags.
+    const GitResult listed =
+        git(QFileInfo(path).absoluteFilePath(),
+            {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")}, read);
+    return tagListing(listed.bytes.value_or(QByteArray()));
+}
+
 RepositorySnapshot GitService::load(const QString& requested,
-                                    const QStringList& extraGraphRevisions,
-                                    SnapshotTiming* timing) const {
+                                    const QStringList& extraGraphRevisions, SnapshotTiming* timing,
+                                    TagLoading tagLoading) const {
     QElapsedTimer total;
     total.start();
     SnapshotTiming spent;
@@ -212,8 +252,7 @@ RepositorySnapshot GitService::load(const QString& requested,
             parsed.status = parse::status(result.bytes.value_or(QByteArray()));
             break;
         case Tags:
-            parsed.tags = parse::tagRefs(result.bytes.value_or(QByteArray()));
-            parsed.tagRecords = parse::tagRecords(parsed.tags, 7);
+            parsed.tags = tagListing(result.bytes.value_or(QByteArray()));
             break;
         case Graph:
             parsed.walked = parse::graphRows(result.stdOut);
@@ -226,12 +265,14 @@ RepositorySnapshot GitService::load(const QString& requested,
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
         jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions,
-                           &parseOwn, i] {
+                           tagLoading, &parseOwn, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
             const GitRunOptions& run = *options[i];
-            if (i == Graph) {
+            if (i == Tags && tagLoading == TagLoading::Later) {
+                result.exitCode = 1; // as show-ref says when there are none
+            } else if (i == Graph) {
                 hidden = GraphWalk::stashCommits(*this, path, run);
                 result =
                     git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + hidden.size()),
@@ -259,6 +300,10 @@ RepositorySnapshot GitService::load(const QString& requested,
     step.restart();
     RepositorySnapshot snapshot = assemble(results, parsed, requested, path, pathLines, hidden,
                                            validRevisions(extraGraphRevisions));
+    if (tagLoading == TagLoading::WithSnapshot)
+        completeTags(snapshot, parsed.tags);
+    else
+        snapshot.tagsPending = true;
     spent.parseMs = millisecondsOf(step);
     // The graph's window may hold mostly commits only the reflog reaches (many rewrites of
     // recent work): then the references are walked on their own for the recent commits.

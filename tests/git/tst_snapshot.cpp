@@ -139,6 +139,48 @@ private slots:
         QVERIFY(!snapshot.revertInProgress);
     }
 
+    // Loaded without its tags, then completed: the same snapshot as one loaded with them, also
+    // where only a tag makes a commit one of the recent ones (a commit the reflog keeps).
+    void tagsLoadedLater_data() {
+        QTest::addColumn<bool>("tagged");
+        QTest::newRow("tags") << true;
+        QTest::newRow("no tags") << false;
+    }
+    void tagsLoadedLater() {
+        QFETCH(bool, tagged);
+        RepoFixture repo;
+        const QString first = repo.commitFile(u"a.txt"_s, "a\n", u"First"_s);
+        repo.commitFile(u"b.txt"_s, "b\n", u"Second"_s);
+        const QString lost = repo.commitFile(u"c.txt"_s, "c\n", u"Reset away"_s);
+        if (tagged) {
+            repo.git({u"tag"_s, u"v1.0"_s, first});
+            repo.git({u"tag"_s, u"-a"_s, u"kept"_s, u"-m"_s, u"Kept"_s, lost});
+        }
+        repo.git({u"reset"_s, u"-q"_s, u"--hard"_s, u"HEAD~1"_s});
+
+        const RepositorySnapshot whole = m_git.load(repo.path());
+        RepositorySnapshot later =
+            m_git.load(repo.path(), {}, nullptr, GitService::TagLoading::Later);
+        QVERIFY(!whole.tagsPending);
+        QVERIFY(later.tagsPending);
+        QVERIFY(later.tags.isEmpty());
+        for (const GitGraphRow& row : later.graph)
+            QVERIFY2(!row.decoration.contains(u"tag:"_s), qPrintable(row.decoration));
+        QCOMPARE(whole.recentCommits.size(), tagged ? 3 : 2);
+        QCOMPARE(whole.recentCommits.first().hash == lost.left(7), tagged);
+
+        const TagListing listing = m_git.loadTags(repo.path());
+        QCOMPARE(listing.tags.size(), tagged ? 2 : 0);
+        QCOMPARE(listing.targets.size(), listing.tags.size());
+        if (tagged) { // the commit, not the tag object
+            const qsizetype kept = listing.tags.indexOf(GitTag{u"kept"_s, lost.left(7)});
+            QVERIFY(kept >= 0);
+            QCOMPARE(listing.targets.at(kept), lost);
+        }
+        GitService::completeTags(later, listing);
+        QCOMPARE(later, whole);
+    }
+
     // A tag is listed by its own name, even where the name is also a branch's or has folders.
     void tagNames() {
         RepoFixture repo;

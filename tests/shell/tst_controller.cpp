@@ -278,6 +278,48 @@ private slots:
         QVERIFY(!h.controller.busy());
     }
 
+    // The tag list follows the snapshot; a refresh shows the last listing until the new one is
+    // read, and one that changes nothing signals nothing.
+    void tagListFollowsTheSnapshot() {
+        RepoFixture repo;
+        repo.commitFile("a.txt", "a\n", "first");
+        repo.git({"tag", "v1"});
+        Harness h;
+        const auto openNow = [&](bool& pendingThen, qsizetype& tagsThen) {
+            bool finished = false;
+            h.controller.openRepository(repo.path(), false, [&] {
+                finished = true;
+                pendingThen = h.controller.snapshot()->tagsPending;
+                tagsThen = h.controller.snapshot()->tags.size();
+            });
+            return QTest::qWaitFor([&] { return finished; }, 30000);
+        };
+        const auto settled = [&] {
+            return QTest::qWaitFor([&] { return !h.controller.snapshot()->tagsPending; }, 30000);
+        };
+        bool pending = false;
+        qsizetype tags = -1;
+        QVERIFY(openNow(pending, tags));
+        QVERIFY(pending);
+        QCOMPARE(tags, 0);
+        QVERIFY(settled());
+        QCOMPARE(h.controller.snapshot()->tags.size(), 1);
+        QCOMPARE(h.controller.snapshot()->graph.first().decoration, "(HEAD -> main, tag: v1)");
+
+        QSignalSpy changed(&h.controller, &AppController::snapshotChanged);
+        QVERIFY(openNow(pending, tags));
+        QVERIFY(settled());
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 0);
+
+        repo.git({"tag", "v2"});
+        QVERIFY(openNow(pending, tags));
+        QVERIFY(!pending);
+        QCOMPARE(tags, 1); // the last listing, not "none"
+        QTRY_COMPARE_WITH_TIMEOUT(h.controller.snapshot()->tags.size(), 2, 30000);
+        QCOMPARE(h.controller.snapshot()->tags.first().name, "v2");
+    }
+
     void secondActionWhileBusyIsRefused() {
         RepoFixture repo;
         repo.commitFile("a.txt", "a\n", "first");

@@ -23,11 +23,18 @@ void isolateUiEnvironment() {
 bool openAndWait(AppController& controller, const QString& path) {
     bool finished = false;
     controller.openRepository(path, false, [&] { finished = true; });
-    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value();
+    return QTest::qWaitFor([&] { return finished; }, 30000) && controller.snapshot().has_value() &&
+           QTest::qWaitFor([&] { return !controller.snapshot()->tagsPending; }, 30000);
 }
 
+// Settled: no operation runs, and the tag list that follows a snapshot is in.
 bool waitIdle(const AppController& controller) {
-    return QTest::qWaitFor([&] { return !controller.busy(); }, 30000);
+    return QTest::qWaitFor(
+        [&] {
+            return !controller.busy() &&
+                   (!controller.snapshot() || !controller.snapshot()->tagsPending);
+        },
+        30000);
 }
 
 bool waitIdle(const StashDialog& dialog, const AppController& controller) {

@@ -267,6 +267,7 @@ const QStringList expectedKeys = {
     u"theSelectedCommitWasNotFound"_s,
     u"theSelectedFolderIsNotInsideAGit"_s,
     u"theServiceRateLimitedTheSearchTryAgain"_s,
+    u"theTagListIsStillLoading"_s,
     u"theTagWillBeCreatedAtTheCurrent"_s,
     u"theTagWillBeCreatedAtTheCurrent2"_s,
     u"theTagWillBePushedToTheRemote"_s,
@@ -458,7 +459,7 @@ private slots:
 
     void reverseTableHasOneEntryPerRecognisedText() {
         const auto& reverse = catalogue::reverseTable();
-        QCOMPARE(reverse.size(), 346);
+        QCOMPARE(reverse.size(), 347);
         const QSet<QString> keys(expectedKeys.begin(), expectedKeys.end());
         for (auto it = reverse.cbegin(); it != reverse.cend(); ++it)
             QVERIFY2(keys.contains(it.value().toString()), qPrintable(it.key().toString()));

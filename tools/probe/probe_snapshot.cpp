@@ -4,6 +4,8 @@
 #include "git/GitService.h"
 #include "git/SnapshotTiming.h"
 
+#include <QElapsedTimer>
+
 namespace corvant::probe {
 
 namespace {
@@ -24,15 +26,24 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     const qint64 repeat = takeNumberOption(args, QStringLiteral("--repeat")).value_or(1);
     const bool timing = takeFlag(args, QStringLiteral("--timing"));
     const bool quiet = takeFlag(args, QStringLiteral("--quiet"));
+    const bool tagsLater = takeFlag(args, QStringLiteral("--tags-later"));
     if (args.size() != 1 || repeat < 1)
         throw UsageError{QStringLiteral("expected one folder and a positive --repeat")};
 
     RepositorySnapshot snapshot;
-    QList<double> total, check, parallel, parse;
+    QList<double> total, check, parallel, parse, tags;
     QList<double> runs[SnapshotTiming::kRuns];
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
-        snapshot = service.load(args.first(), extra, &spent);
+        snapshot = service.load(args.first(), extra, &spent,
+                                tagsLater ? GitService::TagLoading::Later
+                                          : GitService::TagLoading::WithSnapshot);
+        if (tagsLater) { // as the program does: the list after the snapshot
+            QElapsedTimer listing;
+            listing.start();
+            GitService::completeTags(snapshot, service.loadTags(args.first()));
+            tags << static_cast<double>(listing.nsecsElapsed()) / 1e6;
+        }
         total << spent.totalMs;
         check << spent.checkMs;
         parallel << spent.parallelMs;
@@ -53,18 +64,25 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
                                   {QStringLiteral("parallel"), timingSummary(parallel)},
                                   {QStringLiteral("parallelRuns"), each},
                                   {QStringLiteral("parse"), timingSummary(parse)}});
+        if (tagsLater) {
+            QJsonObject timed = output.value(QStringLiteral("timing")).toObject();
+            timed.insert(QStringLiteral("tagsAfter"), timingSummary(tags));
+            output.insert(QStringLiteral("timing"), timed);
+        }
     }
     return output;
 }
 
 const bool registered = registerCommand(
     {QStringLiteral("snapshot"),
-     QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet]"),
+     QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet] "
+                    "[--tags-later]"),
      QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
                     "the wall time of load (median, min, max) split into the check run, the eight "
                     "runs started together (each with its own parsing) and what is put together "
-                    "after them; --quiet drops the "
-                    "snapshot itself"),
+                    "after them; --quiet drops the snapshot itself; --tags-later loads as the "
+                    "program does, the tag list after the rest (timed as tagsAfter; the "
+                    "\"tag\" run is then empty)"),
      snapshotCommand});
 
 } // namespace

@@ -88,9 +88,14 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     QEventLoop loop;
     double snapshotMs = -1;
     double firstScreenMs = -1;
+    double tagsMs = -1; // the tag list follows the first snapshot
     QString failure;
     // The screen is complete once the snapshot is in and the window has laid out and painted
     // what it shows; the render the snapshot schedules runs before this posted check.
+    QObject::connect(&controller, &AppController::snapshotChanged, &loop, [&] {
+        if (tagsMs < 0 && controller.snapshot() && !controller.snapshot()->tagsPending)
+            tagsMs = msSince(sinceStart);
+    });
     QObject::connect(&controller, &AppController::snapshotChanged, &loop, [&] {
         if (snapshotMs >= 0 || !controller.snapshot())
             return;
@@ -136,6 +141,7 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     result.insert(QStringLiteral("snapshotMs"), snapshotMs);
     result.insert(QStringLiteral("firstScreenMs"), firstScreenMs);
     result.insert(QStringLiteral("windowBuiltMs"), windowBuiltMs);
+    result.insert(QStringLiteral("tagsMs"), tagsMs);
     result.insert(QStringLiteral("startStallMs"), startStall);
     if (tiling) {
         // What the first screen held: the windows built with their panes.
@@ -292,7 +298,7 @@ QJsonObject uiBench(GitService&, QStringList args) {
         run.insert(QStringLiteral("startToFirstScreenMs"), startToScreen);
         for (const QString& key :
              {QStringLiteral("snapshotMs"), QStringLiteral("firstScreenMs"),
-              QStringLiteral("windowBuiltMs"),
+              QStringLiteral("windowBuiltMs"), QStringLiteral("tagsMs"),
               QStringLiteral("startToFirstScreenMs"), QStringLiteral("startStallMs"),
               QStringLiteral("longestStallMs"), QStringLiteral("peakRssMiB")})
             keep(key, run.value(key));

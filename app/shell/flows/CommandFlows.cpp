@@ -219,7 +219,9 @@ KeyboardDialog* showPublishTagDialog(AppController& controller, QWidget* parent)
         return nullptr;
     const RepositorySnapshot& snapshot = *controller.snapshot();
     if (snapshot.tags.isEmpty()) {
-        controller.showStatus(QStringLiteral("createAVersionTagFirst"), true);
+        controller.showStatus(snapshot.tagsPending ? QStringLiteral("theTagListIsStillLoading")
+                                                   : QStringLiteral("createAVersionTagFirst"),
+                              !snapshot.tagsPending);
         return nullptr;
     }
     if (snapshot.remoteNames.isEmpty()) {

@@ -303,8 +303,12 @@ QWidget* Dashboard::tagsCard() {
          ui::button(localize(QStringLiteral("pushTag"), loc), m_commands.publishTag, idle,
                     "tonal")}));
     if (snapshot.tags.isEmpty()) {
+        // The list follows the rest of the snapshot: none yet is not "none".
         layout->addWidget(
-            ui::label(localize(QStringLiteral("noTagsYetCreateATagToMark"), loc), "muted"));
+            ui::label(localize(snapshot.tagsPending ? QStringLiteral("theTagListIsStillLoading")
+                                                    : QStringLiteral("noTagsYetCreateATagToMark"),
+                               loc),
+                      "muted"));
         return card;
     }
     auto* flow = new FlowBox;

@@ -212,8 +212,9 @@ void AppController::prepareStart(const QString& startFolder) {
         const std::shared_ptr<GitService> git = m_git;
         const QStringList extra = graphRevisionsForPath(first);
         m_preloadPath = first;
-        m_preload = QtConcurrent::run(backgroundPool(),
-                                      [git, first, extra] { return git->load(first, extra); });
+        m_preload = QtConcurrent::run(backgroundPool(), [git, first, extra] {
+            return git->load(first, extra, nullptr, GitService::TagLoading::Later);
+        });
     }
 }
 
@@ -365,18 +366,63 @@ QFuture<QString> AppController::saveSettings() {
 
 void AppController::loadSnapshot(const QString& path,
                                  std::function<void(Outcome<RepositorySnapshot>)> done) {
+    auto arrived = [this, done = std::move(done)](Outcome<RepositorySnapshot> loaded) {
+        const bool tagless = loaded.ok() && loaded.value->tagsPending;
+        const QString loadedPath = tagless ? loaded.value->path : QString();
+        if (tagless) {
+            m_taglessSnapshot = *loaded.value;
+            // The last listing of this repository stands in until the new one is read.
+            if (m_knownTags && m_knownTags->path == loadedPath)
+                GitService::completeTags(*loaded.value, m_knownTags->listing);
+        }
+        done(std::move(loaded));
+        if (tagless && m_snapshot && m_snapshot->path == loadedPath)
+            loadTags();
+    };
     if (!m_preloadPath.isEmpty()) {
         const bool same = path == m_preloadPath;
         m_preloadPath.clear();
         if (same) {
-            whenReady<RepositorySnapshot>(this, std::exchange(m_preload, {}), std::move(done));
+            whenReady<RepositorySnapshot>(this, std::exchange(m_preload, {}), std::move(arrived));
             return;
         }
     }
     const std::shared_ptr<GitService> git = m_git;
     const QStringList extra = graphRevisionsForPath(path);
     runInBackground<RepositorySnapshot>(
-        this, [git, path, extra] { return git->load(path, extra); }, std::move(done));
+        this,
+        [git, path, extra] {
+            return git->load(path, extra, nullptr, GitService::TagLoading::Later);
+        },
+        std::move(arrived));
+}
+
+void AppController::forgetTags() {
+    // A new repository in a folder: what was read of the folder's last one is not its own.
+    ++m_tagsRequest;
+    m_taglessSnapshot.reset();
+    m_knownTags.reset();
+}
+
+void AppController::loadTags() {
+    const quint64 request = ++m_tagsRequest;
+    const QString path = m_snapshot->path;
+    const std::shared_ptr<GitService> git = m_git;
+    runInBackground<TagListing>(
+        this, [git, path] { return git->loadTags(path); },
+        [this, request, path](Outcome<TagListing> listed) {
+            // A newer snapshot (or another repository) came meanwhile: its own request answers.
+            if (request != m_tagsRequest || !m_snapshot || m_snapshot->path != path ||
+                !m_taglessSnapshot || m_taglessSnapshot->path != path)
+                return;
+            // A listing that failed shows as none, as it does in a whole snapshot.
+            TagListing listing = listed.ok() ? std::move(*listed.value) : TagListing{};
+            RepositorySnapshot complete = *m_taglessSnapshot;
+            GitService::completeTags(complete, listing);
+            m_knownTags = KnownTags{path, std::move(listing)};
+            // Unchanged when the listing that stood in was still right.
+            changeState([&] { m_snapshot = std::move(complete); });
+        });
 }
 
 void AppController::openRepository(const QString& path, bool remember, std::function<void()> done) {
@@ -692,6 +738,7 @@ bool AppController::cloneRepository(const QString& url, const QString& folder,
                         finish(false);
                         return;
                     }
+                    forgetTags();
                     changeState([&] {
                         m_snapshot = std::move(*loaded.value);
                         m_pathText = m_snapshot->path;
@@ -749,6 +796,7 @@ void AppController::createRepository(const InitRequest& request,
                         done(withoutExceptionPrefix(loaded.error));
                         return;
                     }
+                    forgetTags();
                     changeState([&] {
                         m_snapshot = std::move(*loaded.value);
                         m_pathText = m_snapshot->path;

@@ -251,7 +251,11 @@ private:
     // Start-up after the consent: the git check, the identity, the last repository.
     void continueStartup(const QString& startFolder, bool firstAcceptance);
     SettingsData currentSettings() const;
+    // Loads without the tag list, which follows (loadTags); the last listing of the same
+    // repository stands in until then.
     void loadSnapshot(const QString& path, std::function<void(Outcome<RepositorySnapshot>)> done);
+    void loadTags();
+    void forgetTags();
     void checkCommitGraph(const QString& repository);
 
     void setProgress(const GitProgress& progress);
@@ -276,6 +280,15 @@ private:
     QStringList m_recent;
     QStringList m_paletteRecent;
     std::optional<RepositorySnapshot> m_snapshot;
+    // The last snapshot loaded without tags, as loaded: what the tag list completes. The last
+    // listing read stands in for the next snapshot of the same repository.
+    std::optional<RepositorySnapshot> m_taglessSnapshot;
+    struct KnownTags {
+        QString path;
+        TagListing listing;
+    };
+    std::optional<KnownTags> m_knownTags;
+    quint64 m_tagsRequest = 0; // only the newest request's answer is taken
     // The snapshot of the folder start-up opens, loaded beside the consent and git checks; the
     // first load of that folder takes it, unless a dialog came between (it would be old).
     QFuture<RepositorySnapshot> m_preload;

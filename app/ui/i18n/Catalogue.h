@@ -19,7 +19,7 @@ struct CountedPhrase; // Plural.h
 
 namespace catalogue {
 
-inline constexpr qsizetype keyCount = 369;
+inline constexpr qsizetype keyCount = 370;
 
 struct Entry {
     QStringView key;

@@ -261,6 +261,7 @@ constexpr Entry table[] = {
     {u"theSelectedCommitWasNotFound", u"The selected commit was not found."},
     {u"theSelectedFolderIsNotInsideAGit", u"The selected folder is not inside a Git repository."},
     {u"theServiceRateLimitedTheSearchTryAgain", u"The service rate-limited the search. Try again later."},
+    {u"theTagListIsStillLoading", u"Loading the tag list…"},
     {u"theTagWillBeCreatedAtTheCurrent", u"The tag will be created at the current commit."},
     {u"theTagWillBeCreatedAtTheCurrent2", u"The tag will be created at the current commit ("},
     {u"theTagWillBePushedToTheRemote", u"The tag will be pushed to the selected remote."},

@@ -262,6 +262,7 @@ constexpr Entry table[] = {
     {u"theSelectedCommitWasNotFound", u"Выбранный коммит не найден."},
     {u"theSelectedFolderIsNotInsideAGit", u"Выбранная папка не находится внутри Git-репозитория."},
     {u"theServiceRateLimitedTheSearchTryAgain", u"Сервис ограничил частоту поиска. Попробуйте позже."},
+    {u"theTagListIsStillLoading", u"Загружаю список тегов…"},
     {u"theTagWillBeCreatedAtTheCurrent", u"Тег будет создан на текущем коммите."},
     {u"theTagWillBeCreatedAtTheCurrent2", u"Тег будет создан на текущем коммите ("},
     {u"theTagWillBePushedToTheRemote", u"Тег будет отправлен в выбранный remote."},

@@ -261,6 +261,7 @@ constexpr Entry table[] = {
     {u"theSelectedCommitWasNotFound", u"Вибраний коміт не знайдено."},
     {u"theSelectedFolderIsNotInsideAGit", u"Вибрана тека не міститься в Git-репозиторії."},
     {u"theServiceRateLimitedTheSearchTryAgain", u"Сервіс обмежив частоту пошуку. Спробуйте пізніше."},
+    {u"theTagListIsStillLoading", u"Завантажую список тегів…"},
     {u"theTagWillBeCreatedAtTheCurrent", u"Тег буде створено на поточному коміті."},
     {u"theTagWillBeCreatedAtTheCurrent2", u"Тег буде створено на поточному коміті ("},
     {u"theTagWillBePushedToTheRemote", u"Тег буде надіслано до вибраного remote."},

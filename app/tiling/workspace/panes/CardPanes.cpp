@@ -143,6 +143,10 @@ void TagsPane::render() {
     const bool idle = !m_host.busy();
     m_create->setEnabled(idle && m_host.context().createTag);
     m_publish->setEnabled(idle && m_host.context().publishTag && !tags.isEmpty());
+    m_empty->setText(localize(snapshot && snapshot->tagsPending
+                                  ? QStringLiteral("theTagListIsStillLoading")
+                                  : QStringLiteral("noTagsYetCreateATagToMark"),
+                              QLocale()));
     m_empty->setVisible(tags.isEmpty());
     m_list->setVisible(!tags.isEmpty());
     QStringList rows;
