@@ -5,9 +5,12 @@
 namespace corvant {
 
 bool GitChange::conflicted() const {
-    static const char* const codes[] = {"DD", "AU", "UD", "UA", "DU", "AA", "UU"};
-    return std::any_of(std::begin(codes), std::end(codes),
-                       [&](const char* code) { return status == QLatin1String(code); });
+    // The unmerged codes: DD, AU, UD, UA, DU, AA, UU. Asked of every change on each render.
+    if (status.size() != 2)
+        return false;
+    const char16_t index = status.at(0).unicode();
+    const char16_t tree = status.at(1).unicode();
+    return index == u'U' || tree == u'U' || (index == tree && (index == u'D' || index == u'A'));
 }
 
 bool GitChange::staged() const {

@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("MM") << "MM" << false << true << false;
         QTest::newRow("R ") << "R " << false << true << false;
         QTest::newRow("A ") << "A " << false << true << false;
+        QTest::newRow("AD") << "AD" << false << true << false;
+        QTest::newRow("D ") << "D " << false << true << false;
         QTest::newRow(" M") << " M" << false << false << false;
         QTest::newRow("??") << "??" << false << false << true;
         QTest::newRow("!!") << "!!" << false << true << false;

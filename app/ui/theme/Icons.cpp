@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRawFont>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -131,6 +132,14 @@ QPixmap pixmap(QStringView name, int pixelSize, const QColor& color, qreal devic
     const char16_t code = codepoint(name);
     if (code == 0 || !available())
         return result;
+    // Lists draw the same few icons on every row of every repaint.
+    const QString key = QStringLiteral("corvant-icon:%1:%2:%3:%4")
+                            .arg(QChar(code))
+                            .arg(pixelSize)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    if (QPixmapCache::find(key, &result))
+        return result;
     // The glyph is drawn by its index: shaping even one character of this font (its ligature
     // tables are large) costs many times the drawing, most of all the first time on a thread.
     const QRawFont raw = QRawFont::fromFont(font(pixelSize));
@@ -148,6 +157,8 @@ QPixmap pixmap(QStringView name, int pixelSize, const QColor& color, qreal devic
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(color);
     painter.drawGlyphRun(QPointF(x, baseline), run);
+    painter.end();
+    QPixmapCache::insert(key, result);
     return result;
 }
 

@@ -31,6 +31,7 @@ ChangesList::ChangesList(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
@@ -39,6 +40,17 @@ ChangesList::ChangesList(QWidget* parent)
     connect(m_model, &ChangesModel::toggled, this, &ChangesList::toggled);
     connect(Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
     updateHeight();
+}
+
+bool ChangesList::event(QEvent* event) {
+    if (event->type() == QEvent::StyleChange) {
+        // Every move into a rebuilt card re-polishes the list, and the item view lays out all
+        // its rows at once for each (twice a render, 50 000 rows). Once, at the next layout
+        // pass, is enough; the scroll modes it would also take from the style are set.
+        scheduleDelayedItemsLayout();
+        return QAbstractScrollArea::event(event);
+    }
+    return QListView::event(event);
 }
 
 void ChangesList::setChanges(const QList<GitChange>& changes) {

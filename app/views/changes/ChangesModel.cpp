@@ -58,6 +58,13 @@ void ChangesModel::setChanges(const QList<GitChange>& changes) {
         return;
     }
 
+    if (m_changes.isEmpty()) { // nothing to keep: every row at once
+        beginInsertRows({}, 0, static_cast<int>(changes.size() - 1));
+        m_changes = changes;
+        endInsertRows();
+        return;
+    }
+
     const QStringList newKeys = keys(changes);
     QStringList oldKeys = keys(m_changes);
     QHash<QString, qsizetype> wanted;
