@@ -176,6 +176,9 @@ for shape in commits80k/graph commits80k/nograph files92k changed20k untracked50
     echo "== $shape"
     "$probe" snapshot "$repo" --repeat "$runs" --quiet |
         python3 -c 'import json,sys; t=json.load(sys.stdin)["timing"]; print("snapshot load ms (median, min, max):", t["load"])'
+    # As the program loads it: the snapshot the first screen waits for, then the tag list.
+    "$probe" snapshot "$repo" --repeat "$runs" --quiet --tags-later |
+        python3 -c 'import json,sys; t=json.load(sys.stdin)["timing"]; print("snapshot without tags ms:", t["load"], "tag list after ms:", t["tagsAfter"])'
     "$probe" ui-bench "$repo" --runs "$runs" |
         python3 -c 'import json,sys; print("ui-bench medians:", json.dumps(json.load(sys.stdin)["median"], sort_keys=True))'
     if command -v tig >/dev/null; then
