@@ -418,8 +418,7 @@ void MainWindow::render(int parts) {
             if (layout())
                 layout()->activate();
             m_dashboard->render();
-        }
-        else if (parts & StatusPart)
+        } else if (parts & StatusPart)
             m_dashboard->renderStatus();
     } else {
         m_content->setCurrentWidget(m_welcome);
