@@ -65,8 +65,8 @@ struct GitGraphRow {
     friend bool operator==(const GitGraphRow&, const GitGraphRow&) = default;
 };
 
-// Everything shown about one repository at one moment. Built once by GitService::load and
-// never changed afterwards.
+// Everything shown about one repository at one moment. Built by GitService::load (and, when
+// loaded without its tags, completed once by GitService::completeTags); not changed after.
 struct RepositorySnapshot {
     QString path;   // top-level folder as git prints it
     QString name;   // last segment of path
