@@ -94,9 +94,8 @@ bool stoppedAt(const QString& base, const QString& located) {
     return parse::isFullHash(QString::fromLatin1(first));
 }
 
-// The tags as show-ref lists them, in the order they are shown.
-TagListing tagListing(QByteArrayView output) {
-    const QList<parse::TagRef> refs = parse::tagRefs(output);
+// The tags as show-ref lists them (parse::tagRefs), in the order they are shown.
+TagListing tagListing(const QList<parse::TagRef>& refs) {
     TagListing listing;
     listing.tags = parse::tagRecords(refs, 7);
     listing.targets.reserve(refs.size());
@@ -173,12 +172,7 @@ void GitService::completeTags(RepositorySnapshot& snapshot, const TagListing& li
 TagListing GitService::loadTags(const QString& path) const {
     GitRunOptions read;
     read.optionalLocks = false;
-    read.rawOutput = true;
-    // Exit code 1: no tags.
-    const GitResult listed =
-        git(QFileInfo(path).absoluteFilePath(),
-            {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")}, read);
-    return tagListing(listed.bytes.value_or(QByteArray()));
+    return tagListing(GraphWalk::readTags(*this, QFileInfo(path).absoluteFilePath(), read));
 }
 
 RepositorySnapshot GitService::load(const QString& requested,
@@ -252,7 +246,7 @@ RepositorySnapshot GitService::load(const QString& requested,
             parsed.status = parse::status(result.bytes.value_or(QByteArray()));
             break;
         case Tags:
-            parsed.tags = tagListing(result.bytes.value_or(QByteArray()));
+            parsed.tags = tagListing(parse::tagRefs(result.bytes.value_or(QByteArray())));
             break;
         case Graph:
             parsed.walked = parse::graphRows(result.stdOut);
