@@ -471,6 +471,11 @@ GitResult GitService::checkGitInstallation() const {
     QString lastError;
     int lastExitCode = 127;
     for (const QString& candidate : gitCandidates()) {
+        // Starting a process is costly (a PATH often holds a dozen folders before git's, and
+        // all of this is on the way to the first screen): only a file that could run is tried.
+        const QFileInfo file(candidate);
+        if (!file.isFile() || !file.isExecutable())
+            continue;
         try {
             const GitResult result = tryRun(candidate);
             if (result.exitCode == 0) {
