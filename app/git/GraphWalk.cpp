@@ -48,11 +48,16 @@ QList<parse::TagRef> GraphWalk::readTags(const GitService& service, const QStrin
     return parse::tagRefs(listed.bytes.value_or(QByteArray()));
 }
 
+QStringList GraphWalk::stashArguments() {
+    return {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H %P")};
+}
+
 QSet<QString> GraphWalk::stashCommits(const GitService& service, const QString& path,
                                       const GitRunOptions& options) {
-    const GitResult listed = service.git(
-        path, {QStringLiteral("stash"), QStringLiteral("list"), QStringLiteral("--format=%H %P")},
-        options);
+    return stashCommits(service.git(path, stashArguments(), options));
+}
+
+QSet<QString> GraphWalk::stashCommits(const GitResult& listed) {
     QSet<QString> commits;
     if (!listed.ok())
         return commits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "git/GitResult.h"
 #include "git/RepositorySnapshot.h"
 #include "git/SnapshotParse.h"
 
@@ -48,6 +49,9 @@ public:
     // (the index and the untracked files). The first parent is the commit the entry was made on.
     static QSet<QString> stashCommits(const GitService& service, const QString& path,
                                       const GitRunOptions& options);
+    // The same from a run of stashArguments() made elsewhere.
+    static QStringList stashArguments();
+    static QSet<QString> stashCommits(const GitResult& listed);
 
 private:
     // Up to `count` rows of the running walk that are shown.

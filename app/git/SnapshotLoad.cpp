@@ -27,6 +27,9 @@ const QString kNotInWorkTree =
 
 constexpr int kRecentCommits = 5;
 constexpr int kGraphRows = 60;
+// The graph's walk asks for this many rows more than it shows, for the stash's commits it drops
+// (three for an entry with untracked files); with more of them it walks again.
+constexpr int kStashMargin = 30;
 
 double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -45,7 +48,8 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
 }
 
 // The runs started together, in this order. One history walk (the graph's) also gives the
-// recent commits; the tags decorate its rows.
+// recent commits; the tags decorate its rows. The check that the folder is in a work tree runs
+// with them: only when it says yes are the others' results used.
 enum Run : std::size_t {
     Branches,
     Status,
@@ -55,6 +59,8 @@ enum Run : std::size_t {
     Graph,
     Head,
     RemoteRefs,
+    Check,
+    Stash,
     RunCount
 };
 static_assert(RunCount == SnapshotTiming::kRuns);
@@ -65,6 +71,7 @@ struct Parsed {
     parse::StatusSummary status;
     TagListing tags;
     QList<GitGraphRow> walked;
+    QSet<QString> stash; // commits of the stash's entries (GraphWalk::stashCommits)
 };
 
 // Lines of the git-paths run: the top-level folder, the sequence's places, MERGE_HEAD and
@@ -193,21 +200,11 @@ RepositorySnapshot GitService::load(const QString& requested,
     GitRunOptions read;
     read.optionalLocks = false;
 
+    // Every run is a read with the same guards: read once here, not by each run at once.
     QElapsedTimer step;
     step.start();
-    const GitResult inside =
-        git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, read);
-    spent.checkMs = millisecondsOf(step);
-    if (!inside.ok())
-        throw GitError(parse::repositoryCheckFailure(inside));
-    if (inside.stdOut.trimmed() != QLatin1String("true")) {
-        // "false" in a bare repository, and inside the .git folder of any other.
-        const GitResult bare =
-            git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")}, read);
-        if (bare.ok() && bare.stdOut.trimmed() == QLatin1String("true"))
-            throw GitError(engineText(QLatin1String(textKey::bareRepositoryIsNotSupported)));
-        throw GitError(kNotInWorkTree);
-    }
+    readGuards(path);
+    spent.guardsMs = millisecondsOf(step);
 
     const QList<QStringList> runs{
         {QStringLiteral("branch"), parse::branchFormat()},
@@ -222,6 +219,8 @@ RepositorySnapshot GitService::load(const QString& requested,
          QStringLiteral("HEAD")},
         {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
          QStringLiteral("refs/remotes/")},
+        {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")},
+        GraphWalk::stashArguments(),
     };
     // Names that go back to git (branches, paths) are read as bytes, so that one name that is
     // not UTF-8 is marked instead of failing the snapshot. Commit text, tags, remotes and the
@@ -231,11 +230,9 @@ RepositorySnapshot GitService::load(const QString& requested,
     bytes.rawOutput = true;
     GitRunOptions shown = read;
     shown.tolerantOutput = true;
-    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &bytes,
-                                                             &read,  &shown, &shown, &shown};
-    // Each run parses its own output on its own thread while the others still run. The graph
-    // asks for as many more rows as it may drop.
-    QSet<QString> hidden;
+    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &bytes, &read,
+                                                             &shown, &shown, &shown, &read,  &read};
+    // Each run parses its own output on its own thread while the others still run.
     Parsed parsed;
     const auto parseOwn = [&parsed](std::size_t run, const GitResult& result) {
         switch (run) {
@@ -251,6 +248,9 @@ RepositorySnapshot GitService::load(const QString& requested,
         case Graph:
             parsed.walked = parse::graphRows(result.stdOut);
             break;
+        case Stash:
+            parsed.stash = GraphWalk::stashCommits(result);
+            break;
         default:
             break;
         }
@@ -258,8 +258,8 @@ RepositorySnapshot GitService::load(const QString& requested,
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, &hidden, &extraGraphRevisions,
-                           tagLoading, &parseOwn, i] {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, &extraGraphRevisions, tagLoading,
+                           &parseOwn, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
@@ -267,9 +267,8 @@ RepositorySnapshot GitService::load(const QString& requested,
             if (i == Tags && tagLoading == TagLoading::Later) {
                 result.exitCode = 1; // as show-ref says when there are none
             } else if (i == Graph) {
-                hidden = GraphWalk::stashCommits(*this, path, run);
                 result =
-                    git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + hidden.size()),
+                    git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + kStashMargin),
                         run);
             } else {
                 result = git(path, runs.at(static_cast<qsizetype>(i)), run);
@@ -280,8 +279,29 @@ RepositorySnapshot GitService::load(const QString& requested,
         });
     }
     step.restart();
-    const std::vector<GitResult> results = runTogether(jobs);
+    std::vector<GitResult> results = runTogether(jobs);
     spent.parallelMs = millisecondsOf(step);
+
+    const GitResult& inside = results[Check];
+    if (!inside.ok())
+        throw GitError(parse::repositoryCheckFailure(inside));
+    if (inside.stdOut.trimmed() != QLatin1String("true")) {
+        // "false" in a bare repository, and inside the .git folder of any other.
+        const GitResult bare =
+            git(path, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")}, read);
+        if (bare.ok() && bare.stdOut.trimmed() == QLatin1String("true"))
+            throw GitError(engineText(QLatin1String(textKey::bareRepositoryIsNotSupported)));
+        throw GitError(kNotInWorkTree);
+    }
+    // More of the stash's commits than the margin, and the walk did not end: walked again with
+    // room for all of them.
+    const QSet<QString>& hidden = parsed.stash;
+    qsizetype graphRows = kGraphRows + kStashMargin;
+    if (hidden.size() > kStashMargin && parsed.walked.size() >= graphRows) {
+        graphRows = kGraphRows + hidden.size();
+        results[Graph] = git(path, GraphWalk::arguments(extraGraphRevisions, graphRows), shown);
+        parsed.walked = parse::graphRows(results[Graph].stdOut);
+    }
 
     if (const std::optional<QString> failure =
             parse::listingFailure(results[Branches], results[Status]))
@@ -301,8 +321,7 @@ RepositorySnapshot GitService::load(const QString& requested,
     spent.parseMs = millisecondsOf(step);
     // The graph's window may hold mostly commits only the reflog reaches (many rewrites of
     // recent work): then the references are walked on their own for the recent commits.
-    if (snapshot.recentCommits.size() < kRecentCommits &&
-        results[Graph].stdOut.count(u'\n') + 1 >= kGraphRows + hidden.size()) {
+    if (snapshot.recentCommits.size() < kRecentCommits && parsed.walked.size() >= graphRows) {
         const GitResult recent = git(path,
                                      {QStringLiteral("log"), kWithoutStash, QStringLiteral("--all"),
                                       QStringLiteral("--topo-order"), QStringLiteral("-n"),

@@ -4,12 +4,12 @@ namespace corvant {
 
 // Where the time of one GitService::load went, in milliseconds (the probe prints it).
 struct SnapshotTiming {
-    static constexpr int kRuns = 8;
-    double checkMs = 0;    // rev-parse --is-inside-work-tree
+    static constexpr int kRuns = 10;
+    double guardsMs = 0;   // the config read every run's guards come from
     double parallelMs = 0; // the runs started together, wall time
     // Each of them, its own output's parsing included: branch, status, remote, tags, git paths
     // (top-level folder, sequence, merge and revert state), graph (with the recent commits),
-    // HEAD, remote branches.
+    // HEAD, remote branches, the work-tree check, the stash's commits.
     double runMs[kRuns] = {};
     double parseMs = 0; // what is put together after the runs
     double totalMs = 0;

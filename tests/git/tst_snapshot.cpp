@@ -376,6 +376,15 @@ private slots:
             recent << commit.subject;
         QCOMPARE(recent, (QStringList{u"c63"_s, u"c62"_s, u"c61"_s, u"c60"_s, u"c59"_s}));
         QCOMPARE(hashesOf(snapshot.graph), real.mid(0, 60));
+
+        // More stash commits than the walk leaves room for at first (three an entry here).
+        for (int i = 0; i < 14; ++i) {
+            repo.write(u"new.txt"_s, QByteArray::number(i) + '\n');
+            repo.git({u"stash"_s, u"push"_s, u"-q"_s, u"--include-untracked"_s});
+        }
+        const RepositorySnapshot many = m_git.load(repo.path());
+        QCOMPARE(hashesOf(many.graph), real.mid(0, 60));
+        QCOMPARE(many.recentCommits.constFirst().subject, u"c63"_s);
     }
 
     void subfolder() {

@@ -31,7 +31,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
         throw UsageError{QStringLiteral("expected one folder and a positive --repeat")};
 
     RepositorySnapshot snapshot;
-    QList<double> total, check, parallel, parse, tags;
+    QList<double> total, guards, parallel, parse, tags;
     QList<double> runs[SnapshotTiming::kRuns];
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
@@ -45,7 +45,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
             tags << static_cast<double>(listing.nsecsElapsed()) / 1e6;
         }
         total << spent.totalMs;
-        check << spent.checkMs;
+        guards << spent.guardsMs;
         parallel << spent.parallelMs;
         parse << spent.parseMs;
         for (int r = 0; r < SnapshotTiming::kRuns; ++r)
@@ -54,13 +54,14 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
     if (timing || repeat > 1) {
         static const char* const names[SnapshotTiming::kRuns] = {
-            "branch", "status", "remote", "tag", "paths", "graphLog", "head", "remoteBranches"};
+            "branch",   "status", "remote",         "tag",   "paths",
+            "graphLog", "head",   "remoteBranches", "check", "stash"};
         QJsonObject each;
         for (int r = 0; r < SnapshotTiming::kRuns; ++r)
             each.insert(QLatin1String(names[r]), timingSummary(runs[r]));
         output.insert(QStringLiteral("timing"),
                       QJsonObject{{QStringLiteral("load"), timingSummary(total)},
-                                  {QStringLiteral("check"), timingSummary(check)},
+                                  {QStringLiteral("guards"), timingSummary(guards)},
                                   {QStringLiteral("parallel"), timingSummary(parallel)},
                                   {QStringLiteral("parallelRuns"), each},
                                   {QStringLiteral("parse"), timingSummary(parse)}});
@@ -78,8 +79,9 @@ const bool registered = registerCommand(
      QStringLiteral("<folder> [--extra <hash>]... [--repeat N] [--timing] [--quiet] "
                     "[--tags-later]"),
      QStringLiteral("loads the repository snapshot and prints every field; --repeat/--timing add "
-                    "the wall time of load (median, min, max) split into the check run, the eight "
-                    "runs started together (each with its own parsing) and what is put together "
+                    "the wall time of load (median, min, max) split into the config read of the "
+                    "read guards, the ten runs started together (each with its own parsing) and "
+                    "what is put together "
                     "after them; --quiet drops the snapshot itself; --tags-later loads as the "
                     "program does, the tag list after the rest (timed as tagsAfter; the "
                     "\"tag\" run is then empty)"),
