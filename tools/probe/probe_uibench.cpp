@@ -72,7 +72,8 @@ private:
 
 // One run, in this process: start, first complete screen, the changes list scrolled to its end
 // a page at a time, the history scrolled to page 20.
-QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling) {
+QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling,
+                    bool startOnly) {
     StallMeter stalls(QAbstractEventDispatcher::instance());
     QJsonObject result;
     // As the program starts: git begins on the repository and the icon font loads while the
@@ -151,6 +152,8 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     }
     result.insert(QStringLiteral("changes"),
                   static_cast<qint64>(controller.snapshot()->changes.size()));
+    if (startOnly)
+        return result;
 
     // The changes list, a page at a time to its end, each step painted: the frame time of
     // scrolling. (A loop of its own, not the event loop: not counted as a stall.)
@@ -240,13 +243,14 @@ void isolateSettings(QTemporaryDir& dir) {
 
 QJsonObject uiBenchRun(GitService&, QStringList args) {
     const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
+    const bool startOnly = takeFlag(args, QStringLiteral("--start-only"));
     if (args.size() != 1)
         throw UsageError{QStringLiteral("expected one folder")};
     QElapsedTimer sinceStart;
     sinceStart.start();
     QTemporaryDir dir;
     isolateSettings(dir);
-    return runOnce(QDir(args.first()).absolutePath(), sinceStart, tiling);
+    return runOnce(QDir(args.first()).absolutePath(), sinceStart, tiling, startOnly);
 }
 
 double median(QList<double> values) {
@@ -330,8 +334,11 @@ const bool registered =
                                     "end and the history scrolled to page 20; --tiling opens a "
                                     "workspace of twelve windows instead"),
                      uiBench}) &&
-    registerCommand({QStringLiteral("ui-bench-run"), QStringLiteral("<folder> [--tiling]"),
-                     QStringLiteral("one run of ui-bench in this process"), uiBenchRun, true});
+    registerCommand({QStringLiteral("ui-bench-run"),
+                     QStringLiteral("<folder> [--tiling] [--start-only]"),
+                     QStringLiteral("one run of ui-bench in this process; --start-only stops "
+                                    "after the start (for a profiler)"),
+                     uiBenchRun, true});
 
 } // namespace
 
