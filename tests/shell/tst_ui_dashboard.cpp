@@ -315,6 +315,42 @@ private slots:
         Theme::setTextScale(1.0);
     }
 
+    // Russian texts are wider than the width thresholds allow for: the page takes the next
+    // narrower layout instead of scrolling sideways, and the wider one again when there is room.
+    void thePageNeverScrollsSideways() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.write(QStringLiteral("a.txt"), "changed\n");
+        repo.write(QStringLiteral("new.txt"), "new\n");
+        AppController controller;
+        QVERIFY(openAndWait(controller, repo.path()));
+        Screen screen(controller, QLocale(QStringLiteral("ru")));
+        Dashboard& dashboard = screen.dashboard;
+        dashboard.show();
+        const auto* scroll = dashboard.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        const auto sideBySide = [&] {
+            const QWidget* changes = child(dashboard, QStringLiteral("changes-card"));
+            const QWidget* activity = child(dashboard, QStringLiteral("activity-card"));
+            return changes && activity && changes->isVisible() && activity->isVisible() &&
+                   changes->mapTo(&dashboard, QPoint()).y() ==
+                       activity->mapTo(&dashboard, QPoint()).y();
+        };
+        for (const int width : {1300, 870, 1040, 700, 560, 1300}) {
+            dashboard.resize(width, 700);
+            settle();
+            QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 px: the page is %2 px in a %3 px view")
+                                    .arg(width)
+                                    .arg(scroll->widget()->width())
+                                    .arg(scroll->viewport()->width())));
+            if (width == 1300 || width == 1040) // 1040: wider again, though in the same class
+                QVERIFY(sideBySide());
+            if (width == 870)
+                QVERIFY(!sideBySide()); // two columns do not fit these texts at this width
+        }
+    }
+
     void errorLogDialogListsNewestFirstInTheScreensLanguage() {
         const QDateTime now(QDate(2026, 12, 15), QTime(14, 7));
         ErrorLog log;

@@ -11,6 +11,7 @@
 #include "ui/theme/Theme.h"
 #include "ui/widgets/Accessibility.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowBox.h"
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Ui.h"
 
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace corvant {
 
@@ -45,10 +48,30 @@ QToolButton* iconButton(QStringView name, const QString& tooltip,
     return button;
 }
 
+// Buttons in a row that wraps when the page is narrow.
+QWidget* wrappingRow(const QList<QWidget*>& buttons) {
+    auto* row = new FlowBox;
+    row->setKeepsWidgetsWhole(true);
+    for (QWidget* button : buttons)
+        row->add(button);
+    return row;
+}
+
 // Width classes decide the responsive layout; a render is needed only when one changes.
 int widthClass(int width, double scale) {
     return (width >= 1050 ? 8 : 0) | (width >= 850 ? 4 : 0) | (width >= 650 * scale ? 2 : 0) |
            (width >= 600 * scale ? 1 : 0);
+}
+
+// The next narrower layout below `width`: just under the widest threshold it reaches; 0 when
+// there is none.
+int narrowerLayout(int width, double scale) {
+    for (const double threshold : {1050.0, 850.0, 650 * scale, 600 * scale}) {
+        const int at = static_cast<int>(std::ceil(threshold));
+        if (width >= at)
+            return at - 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -149,20 +172,60 @@ void Dashboard::focusCommitField() {
 void Dashboard::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Before its first render the page is sized by whoever renders it.
-    if (m_renderedWidthClass >= 0 &&
-        widthClass(width(), ui::textScale(this)) != m_renderedWidthClass)
+    if (m_renderedWidthClass < 0) {
+        placeStatus();
+        return;
+    }
+    const int room = pageRoom();
+    const bool squeezed = m_layoutWidth < width();
+    if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass ||
+        (!squeezed && room < m_pageNeeds) || (squeezed && room >= m_widerNeeds))
         render();
     else
         placeStatus();
 }
 
+int Dashboard::pageRoom() const {
+    // The vertical scroll bar is counted as shown: a page narrowed to fit grows taller.
+    return m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width();
+}
+
+void Dashboard::buildPage() {
+    ui::clearLayout(m_page);
+    const int margin = m_layoutWidth > 1050 ? 36 : 22;
+    m_page->setContentsMargins(margin, 24, margin, 28);
+    m_page->addWidget(header());
+    if (QWidget* banner = banners())
+        m_page->addWidget(banner);
+    if (QWidget* offer = commitGraphOffer())
+        m_page->addWidget(offer);
+    m_page->addWidget(summary());
+
+    QWidget* changes = changesCard();
+    QWidget* activity = activityCard();
+    if (m_layoutWidth >= 850) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        row->addWidget(changes, 6, Qt::AlignTop);
+        row->addWidget(activity, 5, Qt::AlignTop);
+        m_page->addLayout(row);
+    } else {
+        m_page->addWidget(changes);
+        m_page->addWidget(activity);
+    }
+    m_page->addWidget(branchesCard());
+    m_page->addWidget(tagsCard());
+    m_page->addStretch();
+    // Shown now, so that the page can be measured at once (a layout leaves out what is hidden).
+    ui::showLaidOutWidgets(m_page);
+}
+
 void Dashboard::render() {
     if (!m_controller.snapshot())
         return;
-    m_renderedWidthClass = widthClass(width(), ui::textScale(this));
+    const double scale = ui::textScale(this);
+    m_renderedWidthClass = widthClass(width(), scale);
     m_scroll->setAccessibleName(m_controller.snapshot()->name);
-    const int margin = width() > 1050 ? 36 : 22;
-    m_page->setContentsMargins(margin, 24, margin, 28);
     // The field outlives the rebuild; so do its focus and cursor.
     QWidget* focused = window()->focusWidget();
     const bool fieldFocused = focused == m_commitField;
@@ -176,34 +239,24 @@ void Dashboard::render() {
     QScrollBar* scrollBar = m_scroll->verticalScrollBar();
     const int scrolled = scrollBar->value();
     m_commitField->setParent(nullptr);
-    ui::clearLayout(m_page);
-
-    m_page->addWidget(header());
-    if (QWidget* banner = banners())
-        m_page->addWidget(banner);
-    if (QWidget* offer = commitGraphOffer())
-        m_page->addWidget(offer);
-    m_page->addWidget(summary());
-
-    QWidget* changes = changesCard();
-    QWidget* activity = activityCard();
-    if (width() >= 850) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(16);
-        row->addWidget(changes, 6, Qt::AlignTop);
-        row->addWidget(activity, 5, Qt::AlignTop);
-        m_page->addLayout(row);
-    } else {
-        m_page->addWidget(changes);
-        m_page->addWidget(activity);
+    // Laid out for the window's width; when the texts (a language's longer words, a larger
+    // text scale) make that wider than the room, for the next narrower layout, until it fits.
+    const int room = pageRoom();
+    m_layoutWidth = width();
+    m_widerNeeds = 0;
+    buildPage();
+    m_pageNeeds = m_page->totalMinimumSize().width();
+    while (m_pageNeeds > room && m_layoutWidth > 0) {
+        if (m_widerNeeds == 0)
+            m_widerNeeds = m_pageNeeds;
+        m_commitField->setParent(nullptr);
+        m_layoutWidth = narrowerLayout(m_layoutWidth, scale);
+        buildPage();
+        m_pageNeeds = m_page->totalMinimumSize().width();
     }
-    m_page->addWidget(branchesCard());
-    m_page->addWidget(tagsCard());
-    m_page->addStretch();
     flows::addKeyHints(this, locale());
     renderStatus();
     // Lay the new page out now, so the scroll range is the new one before the value returns.
-    ui::showLaidOutWidgets(m_page);
     m_page->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     scrollBar->setValue(scrolled);
@@ -248,17 +301,20 @@ QWidget* Dashboard::header() {
     const QLocale loc = locale();
     const bool idle = !m_controller.busy();
     auto* box = new QWidget;
-    const bool oneRow = width() >= 650 * ui::textScale(this);
+    const bool oneRow = m_layoutWidth >= 650 * ui::textScale(this);
     QBoxLayout* layout = oneRow ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
                                 : static_cast<QBoxLayout*>(new QVBoxLayout(box));
     layout->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(ui::label(snapshot.name, "display"));
+    // A long folder name must not widen the page: it ends in "…", whole in its tooltip.
+    auto* name = new ElidedLabel(snapshot.name);
+    ui::setRole(name, "display");
+    titles->addWidget(name);
     auto* path = new ElidedLabel(snapshot.path);
     ui::setRole(path, "muted");
     titles->addWidget(path);
-    layout->addLayout(titles, 1);
+    layout->addLayout(titles, oneRow ? 1 : 0);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addWidget(iconButton(u"archive", QStringLiteral("Stash"), m_commands.stash, idle));
@@ -359,7 +415,7 @@ QWidget* Dashboard::summary() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    const bool inRow = width() >= 600 * ui::textScale(this);
+    const bool inRow = m_layoutWidth >= 600 * ui::textScale(this);
     QBoxLayout* tiles = inRow ? static_cast<QBoxLayout*>(new QHBoxLayout)
                               : static_cast<QBoxLayout*>(new QVBoxLayout);
     tiles->setSpacing(12);
@@ -383,14 +439,22 @@ QWidget* Dashboard::summary() {
                 : localize(QStringLiteral("noUpstreamBranch"), loc),
             "summary-sync");
     layout->addLayout(tiles);
-    auto* actions = new QHBoxLayout;
-    actions->addWidget(ui::button(QStringLiteral("Pull"), m_commands.pull, idle));
-    actions->addWidget(ui::button(QStringLiteral("Push"), m_commands.push, idle));
-    actions->addStretch();
-    actions->addWidget(ui::button(QStringLiteral("Stash"), m_commands.stash, idle));
-    actions->addWidget(
-        ui::button(localize(QStringLiteral("newBranch"), loc), m_commands.newBranch, idle));
-    layout->addLayout(actions);
+    QList<QWidget*> buttons{
+        ui::button(QStringLiteral("Pull"), m_commands.pull, idle),
+        ui::button(QStringLiteral("Push"), m_commands.push, idle),
+        ui::button(QStringLiteral("Stash"), m_commands.stash, idle),
+        ui::button(localize(QStringLiteral("newBranch"), loc), m_commands.newBranch, idle)};
+    if (inRow) {
+        auto* actions = new QHBoxLayout;
+        actions->addWidget(buttons[0]);
+        actions->addWidget(buttons[1]);
+        actions->addStretch();
+        actions->addWidget(buttons[2]);
+        actions->addWidget(buttons[3]);
+        layout->addLayout(actions);
+    } else {
+        layout->addWidget(wrappingRow(buttons));
+    }
     return box;
 }
 
@@ -470,7 +534,7 @@ QWidget* Dashboard::cardHeader(const QString& titleKey, const QList<QWidget*>& a
                                const QString& hintKey) {
     const QLocale loc = locale();
     auto* box = new QWidget;
-    const bool oneRow = width() >= 650 * ui::textScale(this);
+    const bool oneRow = m_layoutWidth >= 650 * ui::textScale(this);
     QBoxLayout* layout = oneRow ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
                                 : static_cast<QBoxLayout*>(new QVBoxLayout(box));
     layout->setContentsMargins(0, 0, 0, 0);
@@ -482,12 +546,16 @@ QWidget* Dashboard::cardHeader(const QString& titleKey, const QList<QWidget*>& a
         titles->addWidget(hint);
     }
     layout->addLayout(titles, 1);
+    if (!oneRow) {
+        // Under the titles, as many to a row as fit.
+        if (!actions.isEmpty())
+            layout->addWidget(wrappingRow(actions));
+        return box;
+    }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (QWidget* action : actions)
         buttons->addWidget(action);
-    if (!oneRow)
-        buttons->addStretch();
     layout->addLayout(buttons);
     return box;
 }

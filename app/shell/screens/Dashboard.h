@@ -45,6 +45,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Builds the page's cards for m_layoutWidth.
+    void buildPage();
+    // The width the page can take without scrolling sideways.
+    int pageRoom() const;
     QWidget* header();
     QWidget* banners();
     // The offer to write a commit-graph file, when the controller makes it.
@@ -75,6 +79,11 @@ private:
 
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
+    // The width the page is laid out for: the dashboard's own, or less when that layout did not
+    // fit; the page's minimum width as built, and (when narrowed) what the wider one needed.
+    int m_layoutWidth = 0;
+    int m_pageNeeds = 0;
+    int m_widerNeeds = 0;
     QString m_announcedStatus;
     QPointer<QLabel> m_progressLabel;
     QPointer<QPushButton> m_cancelButton;

@@ -10,6 +10,7 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/Theme.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "ui/widgets/FlowBox.h"
 #include "ui/widgets/Ui.h"
 #include "views/branches/BranchChips.h"
 #include "views/changes/ChangesList.h"
@@ -33,42 +34,6 @@ QVBoxLayout* cardLayout(QFrame* card) {
     layout->setSpacing(10);
     return layout;
 }
-
-// A wrapping row of chips.
-class FlowBox : public QWidget {
-public:
-    void add(QWidget* chip) {
-        chip->setParent(this);
-        m_chips << chip;
-    }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const {
-        int x = 0;
-        int y = 0;
-        int rowHeight = 0;
-        for (QWidget* chip : m_chips) {
-            const QSize size = chip->sizeHint().boundedTo(QSize(std::max(width, 1), 1000));
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += rowHeight + 8;
-                rowHeight = 0;
-            }
-            if (apply)
-                chip->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + 8;
-            rowHeight = std::max(rowHeight, size.height());
-        }
-        return y + rowHeight;
-    }
-    QList<QWidget*> m_chips;
-};
 
 QWidget* chip(const QList<QWidget*>& parts, bool strong = false) {
     auto* box = new QFrame;
@@ -304,11 +269,13 @@ QWidget* Dashboard::tagsCard() {
                     "tonal")}));
     if (snapshot.tags.isEmpty()) {
         // The list follows the rest of the snapshot: none yet is not "none".
-        layout->addWidget(
+        QLabel* none =
             ui::label(localize(snapshot.tagsPending ? QStringLiteral("theTagListIsStillLoading")
                                                     : QStringLiteral("noTagsYetCreateATagToMark"),
                                loc),
-                      "muted"));
+                      "muted");
+        none->setWordWrap(true);
+        layout->addWidget(none);
         return card;
     }
     auto* flow = new FlowBox;
