@@ -469,6 +469,65 @@ private slots:
 
     // The changes list is one view whose rows a new snapshot updates: the same widget, the same
     // current file and scroll position, the new file among the rows.
+    // A refresh that brings only a new tag listing rebuilds the tags card, not the page.
+    void aNewTagRebuildsTheTagsCardAlone() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        repo.write(QStringLiteral("a.txt"), "changed\n");
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
+        QVERIFY(waitIdle(*controller));
+        QVERIFY(openAndWait(*controller, repo.path()));
+        window.renderNow();
+        settle();
+        QVERIFY(child(window, QStringLiteral("tags-card")));
+        QVERIFY(!child(window, QStringLiteral("tag-chip:v1")));
+
+        // What the page holds when the listing with the new tag arrives (the refresh's own
+        // renders, for its busy state, are done by then).
+        repo.git({QStringLiteral("tag"), QStringLiteral("v1")});
+        QPointer<QWidget> summaryAtTags;
+        QPointer<QWidget> tagsAtTags;
+        QObject guard;
+        connect(controller, &AppController::snapshotChanged, &guard, [&] {
+            const auto& snapshot = controller->snapshot();
+            // The page's own, not one of an earlier render waiting for deletion.
+            const auto visible = [&](const QString& name) -> QWidget* {
+                for (QWidget* widget : window.findChildren<QWidget*>(name)) {
+                    if (widget->isVisible())
+                        return widget;
+                }
+                return nullptr;
+            };
+            if (snapshot && !snapshot->tags.isEmpty() && !tagsAtTags) {
+                summaryAtTags = visible(QStringLiteral("summary-branch"));
+                tagsAtTags = visible(QStringLiteral("tags-card"));
+            }
+        });
+        bool refreshed = false;
+        controller->refresh([&] { refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller->busy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(child(window, QStringLiteral("tag-chip:v1")), 30000);
+        settle();
+        QVERIFY(summaryAtTags && summaryAtTags->isVisible()); // the rest of the page stayed
+        QVERIFY(!tagsAtTags);
+        auto* card = child(window, QStringLiteral("tags-card"));
+        QVERIFY(card && card->isVisible());
+        QVERIFY(card->findChild<QWidget*>(QStringLiteral("tag-chip:v1")));
+
+        // Anything else changing still rebuilds the page.
+        QPointer<QWidget> summary = summaryAtTags;
+        repo.write(QStringLiteral("b.txt"), "new\n");
+        refreshed = false;
+        controller->refresh([&] { refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller->busy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!summary, 30000);
+    }
+
     void aNewSnapshotUpdatesTheChangesRowsInPlace() {
         test::RepoFixture repo;
         for (int i = 0; i < 30; ++i)

@@ -203,6 +203,7 @@ void Dashboard::buildPage() {
 
     QWidget* changes = changesCard();
     QWidget* activity = activityCard();
+    m_activityCard = activity;
     if (m_layoutWidth >= 850) {
         auto* row = new QHBoxLayout;
         row->setSpacing(16);
@@ -214,7 +215,8 @@ void Dashboard::buildPage() {
         m_page->addWidget(activity);
     }
     m_page->addWidget(branchesCard());
-    m_page->addWidget(tagsCard());
+    m_tagsCard = tagsCard();
+    m_page->addWidget(m_tagsCard);
     m_page->addStretch();
     // Shown now, so that the page can be measured at once (a layout leaves out what is hidden).
     ui::showLaidOutWidgets(m_page);
@@ -260,12 +262,53 @@ void Dashboard::render() {
     m_page->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     scrollBar->setValue(scrolled);
+    m_shown = std::make_shared<const RepositorySnapshot>(*m_controller.snapshot());
     if (fieldFocused && m_commitField->parent()) {
         m_commitField->setFocus(Qt::OtherFocusReason);
         m_commitField->setCursorPosition(cursor);
     } else if (focusInPage) {
         placeFocus(focusedName, focusedText);
     }
+}
+
+bool Dashboard::showsAllButTheTagsOf(const RepositorySnapshot& now) const {
+    if (!m_shown || (m_shown->tags == now.tags && m_shown->tagsPending == now.tagsPending) ||
+        m_shown->recentCommits.isEmpty() != now.recentCommits.isEmpty() ||
+        m_shown->graph.size() != now.graph.size())
+        return false;
+    RepositorySnapshot rest = now;
+    rest.tags = m_shown->tags;
+    rest.tagsPending = m_shown->tagsPending;
+    rest.recentCommits = m_shown->recentCommits;
+    for (qsizetype i = 0; i < rest.graph.size(); ++i)
+        rest.graph[i].decoration = m_shown->graph.at(i).decoration;
+    return rest == *m_shown;
+}
+
+void Dashboard::renderTags() {
+    const std::optional<RepositorySnapshot>& snapshot = m_controller.snapshot();
+    QWidget* focused = window()->focusWidget();
+    const bool focusInCards =
+        focused && ((m_tagsCard && m_tagsCard->isAncestorOf(focused)) ||
+                    (m_activityCard && m_activityCard->isAncestorOf(focused)));
+    if (!snapshot || !m_shown || !m_tagsCard || !m_activityCard || focusInCards ||
+        !showsAllButTheTagsOf(*snapshot)) {
+        render();
+        return;
+    }
+    const auto replace = [this](QPointer<QWidget>& card, QWidget* with) {
+        delete m_page->replaceWidget(card, with);
+        card->hide();
+        card->deleteLater();
+        card = with;
+        if (isVisible())
+            with->show();
+    };
+    if (snapshot->recentCommits != m_shown->recentCommits)
+        replace(m_activityCard, activityCard());
+    replace(m_tagsCard, tagsCard());
+    flows::addKeyHints(this, locale());
+    m_shown = std::make_shared<const RepositorySnapshot>(*snapshot);
 }
 
 void Dashboard::placeFocus(const QString& name, const QString& text) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
+
 class QBoxLayout;
 class QLineEdit;
 class QScrollArea;
@@ -15,6 +17,7 @@ class QVBoxLayout;
 namespace corvant {
 
 class AppController;
+struct RepositorySnapshot;
 class BranchChips;
 class ChangesList;
 
@@ -28,6 +31,12 @@ public:
     Dashboard(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     ~Dashboard() override;
     void render();
+    // Whether `now` differs from what the page shows only in what a tag listing brings (the
+    // tags, the rows and recent commits they mark): then renderTags() is enough.
+    bool showsAllButTheTagsOf(const RepositorySnapshot& now) const;
+    // Rebuilds the tags card (and the recent commits, if they changed) from the controller's
+    // snapshot; the whole page when the keyboard focus is in one of them.
+    void renderTags();
     // Rebuilds only the status line.
     void renderStatus();
     // Updates the running transfer's progress and its Cancel in the status line, in place.
@@ -79,6 +88,10 @@ private:
 
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;
+    // The snapshot the page shows, and its two cards a tag listing changes.
+    std::shared_ptr<const RepositorySnapshot> m_shown;
+    QPointer<QWidget> m_tagsCard;
+    QPointer<QWidget> m_activityCard;
     // The width the page is laid out for: the dashboard's own, or less when that layout did not
     // fit; the page's minimum width as built, and (when narrowed) what the wider one needed.
     int m_layoutWidth = 0;

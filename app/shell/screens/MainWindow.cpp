@@ -147,8 +147,13 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
     QCoreApplication::instance()->installEventFilter(this);
     // Each change repaints only what shows it.
     const auto schedule = [this](int parts) { return [this, parts] { scheduleRender(parts); }; };
-    connect(m_controller, &AppController::snapshotChanged, this,
-            schedule(SidebarPart | ContentPart));
+    connect(m_controller, &AppController::snapshotChanged, this, [this] {
+        // The tag list follows the rest of a snapshot: its arrival rebuilds its own card only.
+        const auto& snapshot = m_controller->snapshot();
+        scheduleRender(snapshot && m_dashboard->showsAllButTheTagsOf(*snapshot)
+                           ? TagsPart
+                           : SidebarPart | ContentPart);
+    });
     connect(m_controller, &AppController::busyChanged, this, schedule(SidebarPart | ContentPart));
     connect(m_controller, &AppController::statusChanged, this, schedule(StatusPart));
     connect(m_controller, &AppController::errorLogChanged, this,
@@ -418,8 +423,12 @@ void MainWindow::render(int parts) {
             if (layout())
                 layout()->activate();
             m_dashboard->render();
-        } else if (parts & StatusPart)
-            m_dashboard->renderStatus();
+        } else {
+            if (parts & TagsPart)
+                m_dashboard->renderTags();
+            if (parts & StatusPart)
+                m_dashboard->renderStatus();
+        }
     } else {
         m_content->setCurrentWidget(m_welcome);
         if (parts & (ContentPart | StatusPart))

@@ -48,7 +48,8 @@ protected:
 private:
     void buildCommands();
     // The parts of the screen a change touches.
-    enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, Everything = 7 };
+    // TagsPart: only what a tag listing changes (see Dashboard::renderTags).
+    enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, TagsPart = 8, Everything = 7 };
     void scheduleRender(int parts = Everything);
     void render(int parts = Everything);
     void applyTheme();
