@@ -195,8 +195,13 @@ private slots:
         std::optional<bool> done;
         QVERIFY(h.controller.deleteBranchRecorded("old", [&](bool ok) { done = ok; }));
         const bool finished = QTest::qWaitFor([&] { return done.has_value(); }, 30000);
+        // The writes the deletion started (the reload saves too) end under the same limit: a
+        // later save, queued behind them, is waited for, and its answer handled.
+        const QFuture<QString> later = h.controller.saveSettings();
+        const bool written = QTest::qWaitFor([&] { return later.isFinished(); }, 30000);
+        QCoreApplication::processEvents();
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
-        QVERIFY(finished);
+        QVERIFY(finished && written);
         QVERIFY(!repo.git({"branch", "--list", "old"}).contains("old"));
         QCOMPARE(h.controller.statusIsError(), writeFails);
         if (writeFails)

@@ -356,7 +356,9 @@ QFuture<QString> AppController::saveSettings() {
     // Encoded now, so the write stores the state of this moment.
     QFuture<QString> written = m_settingsWriter.enqueue(SettingsFile::encode(currentSettings()));
     written.then(this, [this](const QString& error) {
-        if (!error.isEmpty())
+        // A failure the status line already tells in more words (a deleted branch whose event
+        // was not stored) is not told again over it.
+        if (!error.isEmpty() && !(m_statusIsError && m_statusMessage.endsWith(error)))
             setStatus(QStringLiteral("Не удалось сохранить настройки: ") + error, true);
     });
     return written;
