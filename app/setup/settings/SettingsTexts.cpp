@@ -3,17 +3,11 @@
 #include "setup/settings/SettingsTexts.h"
 
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/ThreeTexts.h"
 
 namespace corvant::settings {
 
 namespace {
-
-struct ThreeTexts {
-    QStringView id;
-    QStringView russian;
-    QStringView ukrainian;
-    QStringView english;
-};
 
 // clang-format off
 constexpr ThreeTexts texts[] = {
@@ -129,12 +123,7 @@ constexpr ThreeTexts texts[] = {
 } // namespace
 
 QString text(QStringView id, const QLocale& locale) {
-    for (const ThreeTexts& entry : texts) {
-        if (entry.id == id)
-            return setupText(locale, entry.russian.toString(), entry.ukrainian.toString(),
-                             entry.english.toString());
-    }
-    return {};
+    return tableText(texts, id, locale);
 }
 
 QLocale previewLocale(const QString& languagePreference, const QLocale& system) {

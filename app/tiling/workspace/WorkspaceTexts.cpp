@@ -4,19 +4,13 @@
 
 #include "tiling/model/TilingLayout.h"
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/ThreeTexts.h"
 
 #include <limits>
 
 namespace corvant::workspace {
 
 namespace {
-
-struct ThreeTexts {
-    QStringView id;
-    QStringView russian;
-    QStringView ukrainian;
-    QStringView english;
-};
 
 // clang-format off
 constexpr ThreeTexts texts[] = {
@@ -102,11 +96,6 @@ constexpr ThreeTexts texts[] = {
 };
 // clang-format on
 
-QString pick(const QLocale& locale, const ThreeTexts& entry) {
-    return setupText(locale, entry.russian.toString(), entry.ukrainian.toString(),
-                     entry.english.toString());
-}
-
 struct ToolIcon {
     QStringView tool;
     QStringView icon;
@@ -123,11 +112,7 @@ constexpr ToolIcon toolIcons[] = {
 } // namespace
 
 QString text(QStringView id, const QLocale& locale) {
-    for (const ThreeTexts& entry : texts) {
-        if (entry.id == id)
-            return pick(locale, entry);
-    }
-    return {};
+    return tableText(texts, id, locale);
 }
 
 QString toolTitle(const QString& tool, const QLocale& locale) {

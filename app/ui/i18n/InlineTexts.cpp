@@ -2,17 +2,11 @@
 // conflict editor errors and legal document titles.
 
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/ThreeTexts.h"
 
 namespace corvant {
 
 namespace {
-
-struct ThreeTexts {
-    QStringView id;
-    QStringView russian;
-    QStringView ukrainian;
-    QStringView english;
-};
 
 // clang-format off
 constexpr ThreeTexts toolbarTitles[] = {
@@ -83,44 +77,30 @@ constexpr ThreeTexts privacyTitle{
     {}, u"Политика конфиденциальности", u"Політика конфіденційності", u"Privacy policy"};
 // clang-format on
 
-template <std::size_t N>
-const ThreeTexts& find(const ThreeTexts (&table)[N], QStringView id, const ThreeTexts& other) {
-    for (const ThreeTexts& row : table) {
-        if (row.id == id)
-            return row;
-    }
-    return other;
-}
-
-QString pickByLocale(const QLocale& locale, const ThreeTexts& row) {
-    return setupText(locale, row.russian.toString(), row.ukrainian.toString(),
-                     row.english.toString());
-}
-
 } // namespace
 
 QString toolbarCommandTitle(QStringView command, const TextPicker& pick) {
-    const ThreeTexts& row = find(toolbarTitles, command, unknownToolbarTitle);
+    const ThreeTexts& row = findText(toolbarTitles, command, unknownToolbarTitle);
     return pick(row.russian.toString(), row.ukrainian.toString(), row.english.toString());
 }
 
 QString toolbarCommandTitle(QStringView command, const QLocale& locale) {
-    return pickByLocale(locale, find(toolbarTitles, command, unknownToolbarTitle));
+    return pickText(locale, findText(toolbarTitles, command, unknownToolbarTitle));
 }
 
 QString conflictError(const QLocale& locale, QStringView code) {
-    return pickByLocale(locale, find(conflictErrors, code, otherConflictError));
+    return pickText(locale, findText(conflictErrors, code, otherConflictError));
 }
 
 QString notAvailableYet(const QLocale& locale) {
-    return pickByLocale(locale, {{},
-                                 u"Пока недоступно в этой версии",
-                                 u"Поки недоступно в цій версії",
-                                 u"Not available in this version yet"});
+    return pickText(locale, {{},
+                             u"Пока недоступно в этой версии",
+                             u"Поки недоступно в цій версії",
+                             u"Not available in this version yet"});
 }
 
 QString documentTitle(const QLocale& locale, QStringView id) {
-    return pickByLocale(locale, find(documentTitles, id, privacyTitle));
+    return pickText(locale, findText(documentTitles, id, privacyTitle));
 }
 
 } // namespace corvant

@@ -3,6 +3,7 @@
 #include "tiling/workspace/panes/PaneTexts.h"
 
 #include "ui/i18n/Localisation.h"
+#include "ui/i18n/ThreeTexts.h"
 
 #include <QList>
 #include <QPair>
@@ -10,13 +11,6 @@
 namespace corvant::panes {
 
 namespace {
-
-struct ThreeTexts {
-    QStringView id;
-    QStringView russian;
-    QStringView ukrainian;
-    QStringView english;
-};
 
 // clang-format off
 constexpr ThreeTexts texts[] = {
@@ -88,19 +82,10 @@ constexpr ThreeTexts texts[] = {
 };
 // clang-format on
 
-QString pick(const QLocale& locale, const ThreeTexts& entry) {
-    return setupText(locale, entry.russian.toString(), entry.ukrainian.toString(),
-                     entry.english.toString());
-}
-
 } // namespace
 
 QString text(QStringView id, const QLocale& locale) {
-    for (const ThreeTexts& entry : texts) {
-        if (entry.id == id)
-            return pick(locale, entry);
-    }
-    return {};
+    return tableText(texts, id, locale);
 }
 
 QList<QPair<QString, QString>> paneKeys(const QString& tool, const QLocale& locale) {
