@@ -131,14 +131,14 @@ public:
         const GitBranch& branch = model->branches.at(index.row());
         const ThemeColors& colors = Theme::colors();
         const QRect chip = option.rect.adjusted(kSpacing, kSpacing, -kSpacing, -kSpacing);
-        const bool hoverRow = m_view->m_hoverRow == index.row();
+        const bool hoverRow = m_view->m_parts.hoverRow() == index.row();
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(branch.current ? colors.primary : colors.cardBorder, 1));
         painter->setBrush(branch.current ? colors.primaryContainer : colors.surfaceContainer);
         painter->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
         const bool enabled = m_view->actionable(index.row());
-        if (enabled && hoverRow && m_view->m_hoverPart == BranchChips::Part::Chip) {
+        if (enabled && hoverRow && m_view->m_parts.hoverPart() == BranchChips::Part::Chip) {
             QColor fill = colors.onSurface;
             fill.setAlphaF(0.06f);
             painter->setPen(Qt::NoPen);
@@ -160,7 +160,7 @@ public:
         painter->drawText(
             text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(font).elidedText(chipText(branch), Qt::ElideMiddle, text.width()));
-        if (enabled && hoverRow && m_view->m_hoverPart == BranchChips::Part::Remove) {
+        if (enabled && hoverRow && m_view->m_parts.hoverPart() == BranchChips::Part::Remove) {
             QColor fill = colors.onSurface;
             fill.setAlphaF(0.10f);
             painter->setPen(Qt::NoPen);
@@ -205,7 +205,8 @@ private:
 
 BranchChips::BranchChips(QWidget* parent)
     : QListView(parent)
-    , m_model(new BranchChipsModel(this)) {
+    , m_model(new BranchChipsModel(this))
+    , m_parts(this, [this](int row, const QPoint& at) { return hitPart(row, at); }) {
     setObjectName(QStringLiteral("branch-chips"));
     m_model->locale = locale();
     setAccessibleName(localize(QStringLiteral("branches"), locale()));
@@ -349,54 +350,30 @@ void BranchChips::keyPressEvent(QKeyEvent* event) {
     QListView::keyPressEvent(event);
 }
 
+BranchChips::Part BranchChips::hitPart(int row, const QPoint& at) const {
+    if (partRect(row, Part::Remove).contains(at))
+        return Part::Remove;
+    return partRect(row, Part::Chip).contains(at) ? Part::Chip : Part::None;
+}
+
 void BranchChips::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    m_pressedRow = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
-    m_pressedPart = m_pressedRow < 0                                    ? Part::None
-                    : partRect(m_pressedRow, Part::Remove).contains(at) ? Part::Remove
-                    : partRect(m_pressedRow, Part::Chip).contains(at)   ? Part::Chip
-                                                                        : Part::None;
+    m_parts.press(event);
     QListView::mousePressEvent(event);
 }
 
 void BranchChips::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const int pressed = std::exchange(m_pressedRow, -1);
-    if (event->button() != Qt::LeftButton || row < 0 || row != pressed)
-        return;
-    const Part part = partRect(row, Part::Remove).contains(at) ? Part::Remove
-                      : partRect(row, Part::Chip).contains(at) ? Part::Chip
-                                                               : Part::None;
-    if (part == m_pressedPart)
-        act(row, part);
+    if (const auto clicked = m_parts.release(event))
+        act(clicked->first, clicked->second);
 }
 
 void BranchChips::mouseMoveEvent(QMouseEvent* event) {
     QListView::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const Part part = row < 0                                    ? Part::None
-                      : partRect(row, Part::Remove).contains(at) ? Part::Remove
-                      : partRect(row, Part::Chip).contains(at)   ? Part::Chip
-                                                                 : Part::None;
-    if (row != m_hoverRow || part != m_hoverPart) {
-        m_hoverRow = row;
-        m_hoverPart = part;
-        viewport()->setCursor(actionable(row) && part != Part::None ? Qt::PointingHandCursor
-                                                                    : Qt::ArrowCursor);
-        viewport()->update();
-    }
+    m_parts.move(event, [this](int row, Part) { return actionable(row); });
 }
 
 bool BranchChips::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave && m_hoverRow >= 0) {
-        m_hoverRow = -1;
-        m_hoverPart = Part::None;
-        viewport()->update();
-    }
+    m_parts.viewportEvent(event);
     return QListView::viewportEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/RepositorySnapshot.h"
+#include "ui/widgets/RowParts.h"
 
 #include <QListView>
 
@@ -55,13 +56,12 @@ protected:
 private:
     friend class BranchChipDelegate;
     void act(int row, Part part);
+    // The part of `row` a click at `at` meets: the delete mark, the chip, or none.
+    Part hitPart(int row, const QPoint& at) const;
     void updateHeight();
 
     BranchChipsModel* m_model = nullptr;
-    int m_hoverRow = -1;
-    Part m_hoverPart = Part::None;
-    int m_pressedRow = -1;
-    Part m_pressedPart = Part::None;
+    ui::RowParts<Part> m_parts;
     int m_fitHeight = 0;
     bool m_fillsHeight = false;
 };

@@ -99,8 +99,8 @@ void CommitRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawLine(row.left(), row.top(), row.right(), row.top());
     }
     const QRectF box = QRectF(row).adjusted(1, 2, -1, -1);
-    const bool hoverRow = m_view->m_hoverRow == at;
-    if (hoverRow && m_view->m_hoverPart == CommitListView::Part::Row) {
+    const bool hoverRow = m_view->m_parts.hoverRow() == at;
+    if (hoverRow && m_view->m_parts.hoverPart() == CommitListView::Part::Row) {
         QColor fill = colors.onSurface;
         fill.setAlphaF(0.05f);
         painter->setPen(Qt::NoPen);
@@ -142,7 +142,7 @@ void CommitRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     // The two buttons.
     const auto hoverFill = [&](const QRect& rect, CommitListView::Part part, qreal radius) {
-        if (hoverRow && m_view->m_hoverPart == part) {
+        if (hoverRow && m_view->m_parts.hoverPart() == part) {
             QColor fill = colors.onSurface;
             fill.setAlphaF(0.08f);
             painter->setPen(Qt::NoPen);
@@ -181,7 +181,8 @@ void CommitRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 CommitListView::CommitListView(CommitListModel* model, QWidget* parent)
-    : QListView(parent) {
+    : QListView(parent)
+    , m_parts(this, [this](int, const QPoint& at) { return partAt(at); }) {
     setObjectName(QStringLiteral("history-list"));
     setModel(model);
     setItemDelegate(new CommitRowDelegate(this));
@@ -261,46 +262,31 @@ void CommitListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void CommitListView::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    m_pressedRow = event->button() == Qt::LeftButton ? indexAt(at).row() : -1;
-    m_pressedPart = partAt(at);
+    m_parts.press(event);
     QListView::mousePressEvent(event);
 }
 
 void CommitListView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const int pressed = std::exchange(m_pressedRow, -1);
-    if (event->button() != Qt::LeftButton || row < 0 || row != pressed ||
-        partAt(at) != m_pressedPart)
+    const auto clicked = m_parts.release(event);
+    if (!clicked)
         return;
-    if (m_pressedPart == Part::View && m_viewEnabled)
+    const auto [row, part] = *clicked;
+    if (part == Part::View && m_viewEnabled)
         emit viewRequested(row);
-    else if (m_pressedPart == Part::Actions)
+    else if (part == Part::Actions)
         emit actionsRequested(row,
                               viewport()->mapToGlobal(partRect(row, Part::Actions).bottomLeft()));
 }
 
 void CommitListView::mouseMoveEvent(QMouseEvent* event) {
     QListView::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const Part part = partAt(at);
-    if (row != m_hoverRow || part != m_hoverPart) {
-        m_hoverRow = row;
-        m_hoverPart = part;
-        viewport()->setCursor(part == Part::View || part == Part::Actions ? Qt::PointingHandCursor
-                                                                          : Qt::ArrowCursor);
-        viewport()->update();
-    }
+    m_parts.move(event, [](int, Part part) { return part == Part::View || part == Part::Actions; });
 }
 
 void CommitListView::leaveEvent(QEvent* event) {
     QListView::leaveEvent(event);
-    m_hoverRow = -1;
-    m_hoverPart = Part::None;
-    viewport()->update();
+    m_parts.leave();
 }
 
 void CommitListView::contextMenuEvent(QContextMenuEvent* event) {
@@ -312,11 +298,7 @@ void CommitListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool CommitListView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave) {
-        m_hoverRow = -1;
-        m_hoverPart = Part::None;
-        viewport()->update();
-    }
+    m_parts.viewportEvent(event);
     return QListView::viewportEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/RepositorySnapshot.h"
+#include "ui/widgets/RowParts.h"
 
 #include <QListView>
 
@@ -43,10 +44,7 @@ protected:
 
 private:
     friend class CommitRowDelegate;
-    int m_hoverRow = -1;
-    Part m_hoverPart = Part::None;
-    int m_pressedRow = -1;
-    Part m_pressedPart = Part::None;
+    ui::RowParts<Part> m_parts;
     bool m_compact = false;
     bool m_viewEnabled = true;
 };

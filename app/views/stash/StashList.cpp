@@ -151,11 +151,11 @@ public:
             QFontMetrics(title).elidedText(entryTitle(stash), Qt::ElideRight, text.width()));
 
         const bool idle = model->idle;
-        const bool hoverRow = m_view->m_hoverRow == row;
+        const bool hoverRow = m_view->m_parts.hoverRow() == row;
         for (const StashList::Part part : {StashList::Part::View, StashList::Part::Apply}) {
             const QRect button = m_view->partRect(row, part);
             QColor fill = colors.primary;
-            fill.setAlphaF(idle && hoverRow && m_view->m_hoverPart == part ? 0.14f : 0.0f);
+            fill.setAlphaF(idle && hoverRow && m_view->m_parts.hoverPart() == part ? 0.14f : 0.0f);
             painter->setPen(Qt::NoPen);
             painter->setBrush(fill);
             painter->drawRoundedRect(button, kButtonHeight / 2.0, kButtonHeight / 2.0);
@@ -167,7 +167,7 @@ public:
             painter->drawText(button, Qt::AlignCenter, model->text(part));
         }
         const QRect more = m_view->partRect(row, StashList::Part::More);
-        if (idle && hoverRow && m_view->m_hoverPart == StashList::Part::More) {
+        if (idle && hoverRow && m_view->m_parts.hoverPart() == StashList::Part::More) {
             QColor fill = colors.onSurface;
             fill.setAlphaF(0.10f);
             painter->setPen(Qt::NoPen);
@@ -209,7 +209,8 @@ private:
 
 StashList::StashList(QWidget* parent)
     : QListView(parent)
-    , m_model(new StashListModel(this)) {
+    , m_model(new StashListModel(this))
+    , m_parts(this, [this](int row, const QPoint& at) { return partAt(row, at); }) {
     setObjectName(QStringLiteral("stash-list"));
     m_model->locale = locale();
     setAccessibleName(localize(QStringLiteral("stashTitle"), locale()));
@@ -363,45 +364,23 @@ void StashList::keyPressEvent(QKeyEvent* event) {
 }
 
 void StashList::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    m_pressedRow = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
-    m_pressedPart = m_pressedRow < 0 ? Part::None : partAt(m_pressedRow, at);
+    m_parts.press(event);
     QListView::mousePressEvent(event);
 }
 
 void StashList::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const int pressed = std::exchange(m_pressedRow, -1);
-    if (event->button() != Qt::LeftButton || row < 0 || row != pressed)
-        return;
-    const Part part = partAt(row, at);
-    if (part == m_pressedPart)
-        act(row, part);
+    if (const auto clicked = m_parts.release(event))
+        act(clicked->first, clicked->second);
 }
 
 void StashList::mouseMoveEvent(QMouseEvent* event) {
     QListView::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
-    const int row = indexAt(at).row();
-    const Part part = row < 0 ? Part::None : partAt(row, at);
-    if (row != m_hoverRow || part != m_hoverPart) {
-        m_hoverRow = row;
-        m_hoverPart = part;
-        viewport()->setCursor(m_model->idle && part != Part::None ? Qt::PointingHandCursor
-                                                                  : Qt::ArrowCursor);
-        viewport()->update();
-    }
+    m_parts.move(event, [this](int, Part) { return m_model->idle; });
 }
 
 bool StashList::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::Leave && m_hoverRow >= 0) {
-        m_hoverRow = -1;
-        m_hoverPart = Part::None;
-        viewport()->update();
-    }
+    m_parts.viewportEvent(event);
     return QListView::viewportEvent(event);
 }
 

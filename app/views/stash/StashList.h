@@ -1,6 +1,7 @@
 #pragma once
 
 #include "git/GitStashRecords.h"
+#include "ui/widgets/RowParts.h"
 
 #include <QListView>
 
@@ -55,10 +56,7 @@ private:
     void act(int row, Part part);
 
     StashListModel* m_model = nullptr;
-    int m_hoverRow = -1;
-    Part m_hoverPart = Part::None;
-    int m_pressedRow = -1;
-    Part m_pressedPart = Part::None;
+    ui::RowParts<Part> m_parts;
 };
 
 } // namespace corvant
