@@ -63,6 +63,19 @@ struct Screen {
     Dashboard dashboard;
 };
 
+// Shows `window` at `size` once start-up is done and opens `folder` in it, the page rendered.
+bool startAndOpen(MainWindow& window, AppController& controller, const QString& folder,
+                  QSize size) {
+    window.resize(size);
+    window.show();
+    if (!QTest::qWaitFor([&] { return controller.startupReady(); }, 30000) ||
+        !waitIdle(controller) || !openAndWait(controller, folder))
+        return false;
+    window.renderNow();
+    settle();
+    return true;
+}
+
 template <typename T = QWidget>
 T* child(const QWidget& parent, const QString& name) {
     return parent.findChild<T*>(name);
@@ -431,13 +444,7 @@ private slots:
         auto* controller = new AppController;
         controller->initializeApp();
         MainWindow window(controller);
-        window.resize(1200, 480);
-        window.show();
-        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
-        QVERIFY(waitIdle(*controller));
-        QVERIFY(openAndWait(*controller, repo.path()));
-        window.renderNow();
-        settle();
+        QVERIFY(startAndOpen(window, *controller, repo.path(), QSize(1200, 480)));
         QTest::qWait(50); // the first layout of the shown page
         auto* dashboard = window.findChild<Dashboard*>();
         QVERIFY(dashboard && dashboard->isVisible());
@@ -467,8 +474,6 @@ private slots:
         QCOMPARE(bar->value(), before);
     }
 
-    // The changes list is one view whose rows a new snapshot updates: the same widget, the same
-    // current file and scroll position, the new file among the rows.
     // A refresh that brings only a new tag listing rebuilds the tags card, not the page.
     void aNewTagRebuildsTheTagsCardAlone() {
         test::RepoFixture repo;
@@ -477,13 +482,7 @@ private slots:
         auto* controller = new AppController;
         controller->initializeApp();
         MainWindow window(controller);
-        window.resize(1200, 700);
-        window.show();
-        QVERIFY(QTest::qWaitFor([&] { return controller->startupReady(); }, 30000));
-        QVERIFY(waitIdle(*controller));
-        QVERIFY(openAndWait(*controller, repo.path()));
-        window.renderNow();
-        settle();
+        QVERIFY(startAndOpen(window, *controller, repo.path(), QSize(1200, 700)));
         QVERIFY(child(window, QStringLiteral("tags-card")));
         QVERIFY(!child(window, QStringLiteral("tag-chip:v1")));
 
@@ -528,6 +527,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!summary, 30000);
     }
 
+    // The changes list is one view whose rows a new snapshot updates: the same widget, the same
+    // current file and scroll position, the new file among the rows.
     void aNewSnapshotUpdatesTheChangesRowsInPlace() {
         test::RepoFixture repo;
         for (int i = 0; i < 30; ++i)

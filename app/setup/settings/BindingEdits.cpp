@@ -14,6 +14,17 @@ void addAll(QStringList& out, const std::array<TilingBinding, N>& bindings, int 
     }
 }
 
+// The toolbar's signatures and every movement, navigation and window-action binding but the one
+// being edited (its index in its own group; -1 in the others).
+Taken allBut(const TilingShortcuts& shortcuts, int movement, int navigation, int windowAction) {
+    Taken taken;
+    taken.signatures = shortcuts.toolbarSignatures();
+    addAll(taken.signatures, shortcuts.movement(), movement);
+    addAll(taken.signatures, shortcuts.navigation(), navigation);
+    addAll(taken.signatures, shortcuts.windowActions(), windowAction);
+    return taken;
+}
+
 } // namespace
 
 const QStringList& reservedToolbarSignatures() {
@@ -24,30 +35,15 @@ const QStringList& reservedToolbarSignatures() {
 }
 
 Taken forMovement(const TilingShortcuts& shortcuts, TilingShortcuts::Movement which) {
-    Taken taken;
-    taken.signatures = shortcuts.toolbarSignatures();
-    addAll(taken.signatures, shortcuts.windowActions());
-    addAll(taken.signatures, shortcuts.navigation());
-    addAll(taken.signatures, shortcuts.movement(), which);
-    return taken;
+    return allBut(shortcuts, static_cast<int>(which), -1, -1);
 }
 
 Taken forNavigation(const TilingShortcuts& shortcuts, TilingShortcuts::Navigation which) {
-    Taken taken;
-    taken.signatures = shortcuts.toolbarSignatures();
-    addAll(taken.signatures, shortcuts.windowActions());
-    addAll(taken.signatures, shortcuts.movement());
-    addAll(taken.signatures, shortcuts.navigation(), which);
-    return taken;
+    return allBut(shortcuts, -1, static_cast<int>(which), -1);
 }
 
 Taken forWindowAction(const TilingShortcuts& shortcuts, TilingShortcuts::WindowAction which) {
-    Taken taken;
-    taken.signatures = shortcuts.toolbarSignatures();
-    addAll(taken.signatures, shortcuts.movement());
-    addAll(taken.signatures, shortcuts.navigation());
-    addAll(taken.signatures, shortcuts.windowActions(), which);
-    return taken;
+    return allBut(shortcuts, -1, -1, static_cast<int>(which));
 }
 
 Taken forTool(const TilingShortcuts& shortcuts, const QString& command) {

@@ -206,19 +206,25 @@ void DiffPane::showFile() {
     const QString repository = m_host.repository();
     if (!git)
         return;
-    m_load.run<GitFileDiff>([git, repository, change] { return git->diffFile(repository, change); },
-                            [this](Outcome<GitFileDiff> outcome) {
-                                m_loading = false;
-                                if (!outcome.ok()) {
-                                    showError(outcome.error, [this] {
-                                        m_key.clear();
-                                        render();
-                                    });
-                                } else {
-                                    showFileDiff(*outcome.value);
-                                }
-                                emit shown();
-                            });
+    loadAndShow<GitFileDiff>(
+        [git, repository, change] { return git->diffFile(repository, change); },
+        [this](const GitFileDiff& diff) { showFileDiff(diff); });
+}
+
+template <typename T>
+void DiffPane::loadAndShow(std::function<T()> job, std::function<void(const T&)> show) {
+    m_load.run<T>(std::move(job), [this, show = std::move(show)](Outcome<T> outcome) {
+        m_loading = false;
+        if (!outcome.ok()) {
+            showError(outcome.error, [this] {
+                m_key.clear();
+                render();
+            });
+        } else {
+            show(*outcome.value);
+        }
+        emit shown();
+    });
 }
 
 void DiffPane::showFileDiff(const GitFileDiff& diff) {
@@ -313,23 +319,14 @@ void DiffPane::showStash() {
     const QString repository = m_host.repository();
     if (!git)
         return;
-    m_load.run<GitPatch>([git, repository, stash] { return git->stashDiff(repository, stash); },
-                         [this](Outcome<GitPatch> outcome) {
-                             m_loading = false;
-                             if (!outcome.ok()) {
-                                 showError(outcome.error, [this] {
-                                     m_key.clear();
-                                     render();
-                                 });
-                             } else {
-                                 auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
-                                 dropAfterHeader(layout);
-                                 auto* view = new PatchView(*outcome.value, m_content);
-                                 layout->addWidget(view, 1);
-                                 view->show();
-                             }
-                             emit shown();
-                         });
+    loadAndShow<GitPatch>([git, repository, stash] { return git->stashDiff(repository, stash); },
+                          [this](const GitPatch& patch) {
+                              auto* layout = static_cast<QVBoxLayout*>(m_content->layout());
+                              dropAfterHeader(layout);
+                              auto* view = new PatchView(patch, m_content);
+                              layout->addWidget(view, 1);
+                              view->show();
+                          });
 }
 
 void DiffPane::showCommit() {

@@ -61,6 +61,10 @@ private:
     void showCommit();
     void showProgress();
     void showError(const QString& message, std::function<void()> retry);
+    // Runs `job` off the UI thread; then shows its result with `show`, or its error with a
+    // retry, and says it is shown.
+    template <typename T>
+    void loadAndShow(std::function<T()> job, std::function<void(const T&)> show);
     // Puts a loaded file diff in place of the progress bar.
     void showFileDiff(const GitFileDiff& diff);
     void setShortcutsEnabled(bool enabled);
