@@ -359,8 +359,18 @@ private slots:
                                     .arg(scroll->viewport()->width())));
             if (width == 1300 || width == 1040) // 1040: wider again, though in the same class
                 QVERIFY(sideBySide());
-            if (width == 870)
+            if (width == 870) {
                 QVERIFY(!sideBySide()); // two columns do not fit these texts at this width
+                // A render at the narrowed width builds the page once, not the wider one first.
+                const auto summaries = [&] {
+                    return dashboard.findChildren<QFrame*>(QStringLiteral("summary-branch")).size();
+                };
+                QCOMPARE(summaries(), 1);
+                dashboard.render();
+                QCOMPARE(summaries(), 2); // the one before waits for its deletion
+                settle();
+                QVERIFY(!sideBySide());
+            }
         }
     }
 

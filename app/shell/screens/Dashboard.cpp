@@ -179,7 +179,7 @@ void Dashboard::resizeEvent(QResizeEvent* event) {
     const int room = pageRoom();
     const bool squeezed = m_layoutWidth < width();
     if (widthClass(width(), ui::textScale(this)) != m_renderedWidthClass ||
-        (!squeezed && room < m_pageNeeds) || (squeezed && room >= m_widerNeeds))
+        (room < m_pageNeeds && m_layoutWidth > 0) || (squeezed && room >= m_widerNeeds))
         render();
     else
         placeStatus();
@@ -226,6 +226,7 @@ void Dashboard::render() {
     if (!m_controller.snapshot())
         return;
     const double scale = ui::textScale(this);
+    const int previousClass = m_renderedWidthClass;
     m_renderedWidthClass = widthClass(width(), scale);
     m_scroll->setAccessibleName(m_controller.snapshot()->name);
     // The field outlives the rebuild; so do its focus and cursor.
@@ -244,8 +245,12 @@ void Dashboard::render() {
     // Laid out for the window's width; when the texts (a language's longer words, a larger
     // text scale) make that wider than the room, for the next narrower layout, until it fits.
     const int room = pageRoom();
-    m_layoutWidth = width();
-    m_widerNeeds = 0;
+    // A page narrowed before starts from the layout that fitted while the wider one still would
+    // not: each render builds the page once.
+    if (m_renderedWidthClass != previousClass || m_layoutWidth >= width() || room >= m_widerNeeds) {
+        m_layoutWidth = width();
+        m_widerNeeds = 0;
+    }
     buildPage();
     m_pageNeeds = m_page->totalMinimumSize().width();
     while (m_pageNeeds > room && m_layoutWidth > 0) {
