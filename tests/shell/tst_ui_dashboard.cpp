@@ -349,7 +349,7 @@ private slots:
                    changes->mapTo(&dashboard, QPoint()).y() ==
                        activity->mapTo(&dashboard, QPoint()).y();
         };
-        for (const int width : {1300, 870, 1040, 700, 560, 1300}) {
+        for (const int width : {1300, 870, 1040, 700, 560, 420, 1300}) {
             dashboard.resize(width, 700);
             settle();
             QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),

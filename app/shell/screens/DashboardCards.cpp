@@ -109,18 +109,27 @@ QWidget* Dashboard::changesCard() {
 
     const qsizetype staged = std::count_if(snapshot.changes.cbegin(), snapshot.changes.cend(),
                                            [](const GitChange& c) { return c.staged(); });
-    auto* stagedRow = new QHBoxLayout;
     auto* count = ui::label(
         localize(QStringLiteral("В индексе: %1 из %2").arg(staged).arg(snapshot.changes.size()),
                  loc),
         "muted");
     count->setObjectName(QStringLiteral("staged-count"));
-    stagedRow->addWidget(count, 1);
     QPushButton* unstage = ui::button(localize(QStringLiteral("unstageAll"), loc),
                                       m_commands.unstageAll, idle && staged > 0, "text");
     unstage->setObjectName(QStringLiteral("unstage-all"));
-    stagedRow->addWidget(unstage);
-    layout->addLayout(stagedRow);
+    if (m_layoutWidth >= 600 * ui::textScale(this)) {
+        auto* stagedRow = new QHBoxLayout;
+        stagedRow->addWidget(count, 1);
+        stagedRow->addWidget(unstage);
+        layout->addLayout(stagedRow);
+    } else {
+        // The narrowest page: the button goes under the count when both do not fit.
+        auto* stagedRow = new FlowBox;
+        stagedRow->setKeepsWidgetsWhole(true);
+        stagedRow->add(count);
+        stagedRow->add(unstage);
+        layout->addWidget(stagedRow);
+    }
 
     addCommitArea(layout);
     return card;
