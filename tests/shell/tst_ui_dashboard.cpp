@@ -225,56 +225,6 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
     }
 
-    // The busy look (commands disabled) comes only when a command lasts: a quick one leaves the
-    // page as it was; after a lasting one the page takes the idle look back.
-    void theBusyLookWaitsForALastingCommand() {
-        test::RepoFixture repo;
-        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-        repo.write(QStringLiteral("a.txt"), "changed\n");
-        auto* controller = new AppController;
-        controller->initializeApp();
-        MainWindow window(controller);
-        QVERIFY(startAndOpen(window, *controller, repo.path(), QSize(1200, 700)));
-        const auto stageAllEnabled = [&]() -> std::optional<bool> {
-            const auto* button = shown<QPushButton>(window, QStringLiteral("stage-all"));
-            return button ? std::optional<bool>(button->isEnabled()) : std::nullopt;
-        };
-        // A command that runs on a gate, released by the test.
-        const auto gatedCommand = [&](bool& done) {
-            auto gate = std::make_shared<QSemaphore>();
-            controller->runGit(
-                [gate](const QString&) {
-                    gate->acquire();
-                    return GitResult{};
-                },
-                [&done](Outcome<GitResult>) { done = true; });
-            return gate;
-        };
-
-        // Quicker than the delay (made long here): the page is never rebuilt.
-        window.setBusyLookDelay(std::chrono::minutes(10));
-        QPointer<QWidget> summary = child(window, QStringLiteral("summary-branch"));
-        bool done = false;
-        auto gate = gatedCommand(done);
-        QVERIFY(controller->busy());
-        settle();
-        QVERIFY(summary);
-        QCOMPARE(stageAllEnabled(), std::optional<bool>(true));
-        gate->release();
-        QVERIFY(QTest::qWaitFor([&] { return done && !controller->busy(); }, 30000));
-        settle();
-        QVERIFY(summary);
-
-        // Lasting longer: the look comes while it runs and goes when it ends.
-        window.setBusyLookDelay(std::chrono::milliseconds(0));
-        done = false;
-        gate = gatedCommand(done);
-        QTRY_COMPARE(stageAllEnabled(), std::optional<bool>(false));
-        gate->release();
-        QVERIFY(QTest::qWaitFor([&] { return done && !controller->busy(); }, 30000));
-        QTRY_COMPARE(stageAllEnabled(), std::optional<bool>(true));
-    }
-
     void revertInProgressHidesTheMergeBanner() {
         test::RepoFixture repo;
         repo.commitFile(QStringLiteral("f.txt"), "one\n", QStringLiteral("one"));
@@ -524,8 +474,7 @@ private slots:
         QVERIFY(summary);
         QCOMPARE(bar->value(), before);
 
-        // A refresh that finds a change rebuilds the page; the view stays where it was.
-        repo.write(QStringLiteral("new.txt"), "new\n");
+        // A refresh rebuilds the page; the view stays where it was.
         bool refreshed = false;
         controller->refresh([&] { refreshed = true; });
         QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller->busy(), 30000);

@@ -42,9 +42,6 @@ namespace corvant {
 
 namespace {
 
-// A command quicker than this (most stage, unstage and commit runs) never shows the busy look.
-constexpr std::chrono::milliseconds kBusyLookDelay{150};
-
 // Qt's own texts (context menus of text fields, standard buttons) in the interface language.
 void loadToolkitTranslation(const QLocale& locale) {
     static QTranslator* translator = nullptr;
@@ -157,21 +154,7 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
                            ? TagsPart
                            : SidebarPart | ContentPart);
     });
-    m_busyLook = new QTimer(this);
-    m_busyLook->setSingleShot(true);
-    m_busyLook->setInterval(kBusyLookDelay);
-    connect(m_busyLook, &QTimer::timeout, this, schedule(SidebarPart | ContentPart));
-    connect(m_controller, &AppController::busyChanged, this, [this] {
-        if (m_controller->busy()) {
-            m_busyLook->start();
-            return;
-        }
-        // Idle again: a page rendered in the busy look is rendered again; one that never took
-        // it (the command was quick) needs nothing.
-        m_busyLook->stop();
-        if (m_renderedBusy)
-            scheduleRender(SidebarPart | ContentPart);
-    });
+    connect(m_controller, &AppController::busyChanged, this, schedule(SidebarPart | ContentPart));
     connect(m_controller, &AppController::statusChanged, this, schedule(StatusPart));
     connect(m_controller, &AppController::errorLogChanged, this,
             schedule(SidebarPart | StatusPart));
@@ -319,10 +302,6 @@ void MainWindow::scheduleRender(int parts) {
     });
 }
 
-void MainWindow::setBusyLookDelay(std::chrono::milliseconds delay) {
-    m_busyLook->setInterval(delay);
-}
-
 void MainWindow::renderNow() {
     render();
 }
@@ -421,8 +400,6 @@ void MainWindow::render(int parts) {
         focused && m_scaffold->isAncestorOf(focused) ? ui::focusKey(focused) : QString();
     const bool compact = isCompact(width(), ui::textScale(this));
     m_renderedCompact = compact;
-    if (parts & (SidebarPart | ContentPart))
-        m_renderedBusy = m_controller->busy();
     if (!compact)
         m_drawerOpen = false;
     m_appBar->setVisible(compact);

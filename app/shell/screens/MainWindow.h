@@ -11,8 +11,6 @@ class QStackedWidget;
 class QToolButton;
 class QWidget;
 
-class QTimer;
-
 namespace corvant {
 
 class AppController;
@@ -35,8 +33,6 @@ public:
     class CommandPalette* showPalette();
     // Re-renders now instead of on the next turn of the event loop.
     void renderNow();
-    // How long a command runs before the page takes the busy look (150 ms).
-    void setBusyLookDelay(std::chrono::milliseconds delay);
 
     // The tiling workspace, while tiling mode is on and a repository is open.
     WorkspaceScreen* workspace() const { return m_workspace; }
@@ -81,10 +77,6 @@ private:
     // Notes and photos of the workspace, read once and shared by every repository's screen.
     std::shared_ptr<ScratchpadStore> m_scratchpads;
     int m_pendingParts = 0;
-    // The busy look (commands disabled) shows only for a command that lasts beyond this timer; a
-    // quick one leaves the page as it was. Whether the page last rendered was in that look.
-    QTimer* m_busyLook = nullptr;
-    bool m_renderedBusy = false;
     bool m_drawerOpen = false;
     bool m_renderedCompact = false;
     bool m_themeApplied = false;
