@@ -214,7 +214,7 @@ RepositorySnapshot GitService::load(const QString& requested,
         // Peeled values from packed-refs, no tag object read; sorted here (parse::tagRefs).
         {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")},
         pathArguments(),
-        GraphWalk::arguments(extraGraphRevisions, kGraphRows),
+        GraphWalk::arguments(extraGraphRevisions, kGraphRows + kStashMargin),
         {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
          QStringLiteral("HEAD")},
         {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
@@ -258,18 +258,13 @@ RepositorySnapshot GitService::load(const QString& requested,
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, &extraGraphRevisions, tagLoading,
-                           &parseOwn, i] {
+        jobs.emplace_back([this, &path, &runs, &options, &spent, tagLoading, &parseOwn, i] {
             QElapsedTimer own;
             own.start();
             GitResult result;
             const GitRunOptions& run = *options[i];
             if (i == Tags && tagLoading == TagLoading::Later) {
                 result.exitCode = 1; // as show-ref says when there are none
-            } else if (i == Graph) {
-                result =
-                    git(path, GraphWalk::arguments(extraGraphRevisions, kGraphRows + kStashMargin),
-                        run);
             } else {
                 result = git(path, runs.at(static_cast<qsizetype>(i)), run);
             }
