@@ -21,20 +21,32 @@ const QString kWithoutStash = QStringLiteral("--exclude=refs/stash");
 
 } // namespace
 
-QStringList GraphWalk::arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows) {
-    QStringList args{
-        QStringLiteral("log"), kWithoutStash, QStringLiteral("--exclude=refs/tags/*"),
-        QStringLiteral("--all"), QStringLiteral("--reflog"), QStringLiteral("--topo-order"),
-        QStringLiteral("--decorate"), QStringLiteral("--decorate-refs-exclude=refs/tags"),
-        QStringLiteral("--color=never"), QStringLiteral("--date=short"), parse::graphRowFormat(),
-        // A recorded head whose commit is gone must not empty the whole graph.
-        QStringLiteral("--ignore-missing")};
+QStringList GraphWalk::arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows,
+                                 Start start) {
+    // A recorded head whose commit is gone must not empty the whole graph; nor must HEAD on a
+    // branch without commits. Given first: it holds for the revisions after it.
+    QStringList args{QStringLiteral("log"), QStringLiteral("--ignore-missing")};
+    if (start == Start::Everything) {
+        args << kWithoutStash << QStringLiteral("--exclude=refs/tags/*") << QStringLiteral("--all")
+             << QStringLiteral("--reflog") << QStringLiteral("--decorate")
+             << QStringLiteral("--decorate-refs-exclude=refs/tags");
+    } else {
+        // In the order "--all" takes them: branches, remote branches, HEAD, then the reflog.
+        args << QStringLiteral("--branches") << QStringLiteral("--remotes")
+             << QStringLiteral("HEAD") << QStringLiteral("--reflog");
+    }
+    args << QStringLiteral("--topo-order") << QStringLiteral("--color=never")
+         << QStringLiteral("--date=short")
+         << parse::graphRowFormat(start == Start::Everything ? parse::Decoration::ByGit
+                                                             : parse::Decoration::Made);
     if (rows)
         args << QStringLiteral("-n") << QString::number(*rows);
     for (const QString& revision : extraRevisions) {
         if (parse::isFullHash(revision))
             args << revision;
     }
+    // Revisions only: a file named HEAD is no reason to stop.
+    args << QStringLiteral("--");
     return args;
 }
 

@@ -41,7 +41,12 @@ public:
     // before the first row (250 ms with a thousand tags over 80 000 commits, where the walk
     // itself takes 11 ms). Their names are added to the rows' decorations instead
     // (decorateTags with readTags).
-    static QStringList arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows);
+    // Everything: "--all" but the tags and the stash, decorated by git. Named: the branches, the
+    // remote branches and HEAD, undecorated (parse::decorateRefs), where RefScope finds them the
+    // same points.
+    enum class Start { Everything, Named };
+    static QStringList arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows,
+                                 Start start = Start::Everything);
     // Every tag with what it marks, newest version first.
     static QList<parse::TagRef> readTags(const GitService& service, const QString& path,
                                          const GitRunOptions& options);

@@ -6,7 +6,8 @@
 
 namespace corvant::parse {
 
-// --format of `git for-each-ref refs/remotes/`: short name, then the target of a symbolic ref.
+// --format of `git for-each-ref refs/remotes/`: short name, the target of a symbolic ref, then
+// full name and commit (parse::refTips).
 QString remoteBranchFormat();
 
 // The remote-tracking branches of that output, by the short names git gives them ("origin/main";

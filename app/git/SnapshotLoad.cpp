@@ -2,6 +2,7 @@
 #include "git/GitService.h"
 #include "git/GitTexts.h"
 #include "git/GraphWalk.h"
+#include "git/RefScope.h"
 #include "git/RemoteBranches.h"
 #include "git/RunTogether.h"
 #include "git/SequenceState.h"
@@ -71,13 +72,15 @@ struct Parsed {
     parse::StatusSummary status;
     TagListing tags;
     QList<GitGraphRow> walked;
-    QSet<QString> stash; // commits of the stash's entries (GraphWalk::stashCommits)
+    QSet<QString> stash;             // commits of the stash's entries (GraphWalk::stashCommits)
+    std::optional<QString> stashTop; // what refs/stash points to
 };
 
-// Lines of the git-paths run: the top-level folder, the sequence's places, MERGE_HEAD and
-// REVERT_HEAD.
+// Lines of the git-paths run: the top-level folder, the sequence's places, MERGE_HEAD,
+// REVERT_HEAD and the common git folder.
 constexpr qsizetype kMergeHeadLine = 5;
 constexpr qsizetype kRevertHeadLine = 6;
+constexpr qsizetype kCommonDirLine = 7;
 
 QStringList pathArguments() {
     QStringList args{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
@@ -85,6 +88,7 @@ QStringList pathArguments() {
     places << QStringLiteral("MERGE_HEAD") << QStringLiteral("REVERT_HEAD");
     for (const QString& place : places)
         args << QStringLiteral("--git-path") << place;
+    args << QStringLiteral("--git-common-dir");
     return args;
 }
 
@@ -204,6 +208,8 @@ RepositorySnapshot GitService::load(const QString& requested,
     QElapsedTimer step;
     step.start();
     readGuards(path);
+    const RefScope scope = findRefScope(path);
+    GraphWalk::Start start = scope.narrow ? GraphWalk::Start::Named : GraphWalk::Start::Everything;
     spent.guardsMs = millisecondsOf(step);
 
     const QList<QStringList> runs{
@@ -214,7 +220,7 @@ RepositorySnapshot GitService::load(const QString& requested,
         // Peeled values from packed-refs, no tag object read; sorted here (parse::tagRefs).
         {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")},
         pathArguments(),
-        GraphWalk::arguments(extraGraphRevisions, kGraphRows + kStashMargin),
+        GraphWalk::arguments(extraGraphRevisions, kGraphRows + kStashMargin, start),
         {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"),
          QStringLiteral("HEAD")},
         {QStringLiteral("for-each-ref"), parse::remoteBranchFormat(),
@@ -250,6 +256,8 @@ RepositorySnapshot GitService::load(const QString& requested,
             break;
         case Stash:
             parsed.stash = GraphWalk::stashCommits(result);
+            if (result.ok() && !result.stdOut.isEmpty())
+                parsed.stashTop = result.stdOut.section(u' ', 0, 0).section(u'\n', 0, 0);
             break;
         default:
             break;
@@ -288,23 +296,39 @@ RepositorySnapshot GitService::load(const QString& requested,
             throw GitError(engineText(QLatin1String(textKey::bareRepositoryIsNotSupported)));
         throw GitError(kNotInWorkTree);
     }
-    // More of the stash's commits than the margin, and the walk did not end: walked again with
-    // room for all of them.
-    const QSet<QString>& hidden = parsed.stash;
-    qsizetype graphRows = kGraphRows + kStashMargin;
-    if (hidden.size() > kStashMargin && parsed.walked.size() >= graphRows) {
-        graphRows = kGraphRows + hidden.size();
-        results[Graph] = git(path, GraphWalk::arguments(extraGraphRevisions, graphRows), shown);
-        parsed.walked = parse::graphRows(results[Graph].stdOut);
-    }
-
     if (const std::optional<QString> failure =
             parse::listingFailure(results[Branches], results[Status]))
         throw GitError(*failure);
     const GitResult& located = results[Paths];
     const QStringList pathLines = located.stdOut.split(u'\n', Qt::SkipEmptyParts);
-    if (!located.ok() || pathLines.size() != kRevertHeadLine + 1)
+    if (!located.ok() || pathLines.size() != kCommonDirLine + 1)
         throw GitError(located.ok() ? located.stdOut : located.message());
+
+    // The narrow walk stands for "--all" only in the repository whose folders were looked at.
+    const auto canonical = [&path](const QString& folder) {
+        return QFileInfo(QDir(path).absoluteFilePath(folder)).canonicalFilePath();
+    };
+    qsizetype graphRows = kGraphRows + kStashMargin;
+    if (start == GraphWalk::Start::Named &&
+        canonical(pathLines.at(kCommonDirLine)) != canonical(scope.commonDir)) {
+        start = GraphWalk::Start::Everything;
+        parsed.walked = parse::graphRows(
+            git(path, GraphWalk::arguments(extraGraphRevisions, graphRows, start), shown).stdOut);
+    }
+    // More of the stash's commits than the margin, and the walk did not end: walked again with
+    // room for all of them.
+    const QSet<QString>& hidden = parsed.stash;
+    if (hidden.size() > kStashMargin && parsed.walked.size() >= graphRows) {
+        graphRows = kGraphRows + hidden.size();
+        parsed.walked = parse::graphRows(
+            git(path, GraphWalk::arguments(extraGraphRevisions, graphRows, start), shown).stdOut);
+    }
+    if (start == GraphWalk::Start::Named) {
+        parse::decorateRefs(parsed.walked,
+                            parse::refTips(results[Branches].bytes.value_or(QByteArray()),
+                                           results[RemoteRefs].stdOut),
+                            parsed.stashTop);
+    }
 
     step.restart();
     RepositorySnapshot snapshot = assemble(results, parsed, requested, path, pathLines, hidden,

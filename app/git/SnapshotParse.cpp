@@ -129,15 +129,18 @@ QList<QByteArrayView> nulPieces(QByteArrayView output) {
 }
 
 QString branchFormat() {
-    return QStringLiteral("--format=%(HEAD)%00%(refname:short)%00%(upstream:short)");
+    return QStringLiteral(
+        "--format=%(HEAD)%00%(refname:short)%00%(upstream:short)%00%(refname)%00%(objectname)");
 }
 
 QString commitFormat() {
     return QStringLiteral("--format=%H%x00%s%x00%an%x00%aI");
 }
 
-QString graphRowFormat() {
-    return QStringLiteral("--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d");
+QString graphRowFormat(Decoration decoration) {
+    return decoration == Decoration::ByGit
+               ? QStringLiteral("--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d")
+               : QStringLiteral("--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00");
 }
 
 bool isFullHash(QStringView text) {
@@ -487,6 +490,74 @@ void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags) {
         decoration = decoration.isEmpty()
                          ? QString(u'(' + added + u')')
                          : QString(decoration.chopped(1) + QStringLiteral(", ") + added + u')');
+    }
+}
+
+RefTips refTips(QByteArrayView branchOutput, QStringView remoteOutput) {
+    RefTips tips;
+    forEachBytePiece(branchOutput, '\n', [&](QByteArrayView line) {
+        std::array<QByteArrayView, 5> fields;
+        qsizetype count = 0;
+        forEachBytePiece(line, '\0', [&](QByteArrayView piece) {
+            if (count < 5)
+                fields[static_cast<std::size_t>(count)] = piece;
+            ++count;
+        });
+        if (count < 5)
+            return;
+        const QString target = QString::fromLatin1(fields[4].trimmed());
+        if (!isFullHash(target))
+            return;
+        const bool branch = fields[3].startsWith("refs/heads/");
+        if (branch)
+            tips.refs.append(RefTip{fields[3].toByteArray(), target});
+        if (fields[0].trimmed() == "*") { // HEAD's entry: its branch, or "(HEAD detached at …)"
+            tips.head = target;
+            if (branch)
+                tips.headRef = fields[3].toByteArray();
+        }
+    });
+    forEachPiece(remoteOutput, u'\n', [&](QStringView line) {
+        const auto fields = splitFields<4>(line, u'\0');
+        if (fields.count >= 4 && fields.at[2].startsWith(u"refs/remotes/") &&
+            isFullHash(fields.at[3].trimmed()))
+            tips.refs.append(RefTip{fields.at[2].toUtf8(), fields.at[3].trimmed().toString()});
+    });
+    return tips;
+}
+
+void decorateRefs(QList<GitGraphRow>& rows, const RefTips& tips,
+                  const std::optional<QString>& stash) {
+    QList<RefTip> refs = tips.refs;
+    if (stash)
+        refs.append(RefTip{QByteArrayLiteral("refs/stash"), *stash});
+    // git collects them in the order it lists references and puts each in front.
+    std::sort(refs.begin(), refs.end(),
+              [](const RefTip& a, const RefTip& b) { return a.name > b.name; });
+    QHash<QString, QStringList> names;
+    for (const RefTip& ref : refs) {
+        if (ref.name == tips.headRef)
+            continue; // shown with HEAD
+        QByteArrayView shown = ref.name;
+        for (const QByteArrayView prefix :
+             {QByteArrayView("refs/heads/"), QByteArrayView("refs/remotes/")}) {
+            if (shown.startsWith(prefix))
+                shown = shown.sliced(prefix.size());
+        }
+        names[ref.target].append(QString::fromUtf8(shown));
+    }
+    if (tips.head) {
+        QStringList& onHead = names[*tips.head];
+        onHead.prepend(tips.headRef.isEmpty()
+                           ? QStringLiteral("HEAD")
+                           : QStringLiteral("HEAD -> ") +
+                                 QString::fromUtf8(QByteArrayView(tips.headRef).sliced(11)));
+    }
+    for (GitGraphRow& row : rows) {
+        const auto found = names.constFind(row.hash);
+        row.decoration = found == names.cend()
+                             ? QString()
+                             : QString(u'(' + found->join(QStringLiteral(", ")) + u')');
     }
 }
 

@@ -25,12 +25,14 @@ DecodedName decodeName(QByteArrayView bytes);
 // Pieces of -z output: the text between NULs, the piece after a final NUL left out.
 QList<QByteArrayView> nulPieces(QByteArrayView output);
 
-// --format of `git branch`: HEAD marker, short name, short upstream.
+// --format of `git branch`: HEAD marker, short name, short upstream, full name, commit.
 QString branchFormat();
 // --format of `git log` for commits: full hash, subject, author name, strict ISO author date.
 QString commitFormat();
-// --pretty of `git log` for graph rows: hash, parents, subject, author, date, decoration.
-QString graphRowFormat();
+// --pretty of `git log` for graph rows: hash, parents, subject, author, date, decoration. A
+// decoration git prints makes it read every reference; one made here (decorateRefs) does not.
+enum class Decoration { ByGit, Made };
+QString graphRowFormat(Decoration decoration = Decoration::ByGit);
 
 struct StatusSummary {
     QList<GitChange> changes;
@@ -89,6 +91,28 @@ int versionCompare(QByteArrayView a, QByteArrayView b);
 QList<GitTag> tagRecords(const QList<TagRef>& tags, qsizetype hashLength);
 // Adds "tag: <name>" for every tag of a row to its decoration, as `--decorate` would.
 void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags);
+// A reference and the commit it points to (a symbolic one, resolved).
+struct RefTip {
+    QByteArray name; // full: "refs/heads/main"
+    QString target;
+    friend bool operator==(const RefTip&, const RefTip&) = default;
+};
+struct RefTips {
+    QList<RefTip> refs;          // branches and remote branches
+    std::optional<QString> head; // HEAD's commit; none while the branch is unborn
+    QByteArray headRef;          // the branch HEAD is on; empty when detached
+    friend bool operator==(const RefTips&, const RefTips&) = default;
+};
+// The last two fields of `git branch --format=<branchFormat>` and of
+// `git for-each-ref --format=<remoteBranchFormat> refs/remotes/`: every branch and remote
+// branch, and HEAD (the listed entry marked "*").
+RefTips refTips(QByteArrayView branchOutput, QStringView remoteOutput);
+// Sets each row's decoration as `git log --decorate` (without tags) prints it: HEAD first
+// ("HEAD -> main" when on a branch), then the references in reverse order of their full names,
+// branches and remote branches by their short names, the stash as "refs/stash". `stash` is the
+// stash's newest commit.
+void decorateRefs(QList<GitGraphRow>& rows, const RefTips& tips,
+                  const std::optional<QString>& stash);
 // `git rev-parse --show-toplevel` output; `requested` is used when git printed nothing.
 TopLevel topLevel(QStringView output, const QString& requested);
 

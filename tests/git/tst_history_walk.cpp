@@ -5,6 +5,7 @@
 #include "git/GitStream.h"
 #include "git/GraphWalk.h"
 #include "git/HistoryWalk.h"
+#include "git/RefScope.h"
 #include "support/Processes.h"
 #include "support/RepoFixture.h"
 
@@ -162,6 +163,89 @@ private slots:
         QCOMPARE(tagged, 2);
         // Another offset starts over and passes over the rows before it.
         QCOMPARE(walk.page(150, 5), paged.mid(150, 5));
+    }
+
+    // The snapshot starts its walk from the branches, the remote branches and HEAD, and makes
+    // the decorations itself, only where that is what "--all" with git's decorations gives; the
+    // graph's pages (always "--all") are the yardstick. Each case leaves one commit that only
+    // its special reference reaches.
+    void theSnapshotStartsFromEveryReference_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("branches, remote branches, stash") << u"plain"_s << true;
+        QTest::newRow("detached HEAD") << u"detached"_s << true;
+        QTest::newRow("HEAD on a branch without commits") << u"unborn"_s << true;
+        QTest::newRow("notes") << u"notes"_s << false;
+        QTest::newRow("packed reference elsewhere") << u"pull"_s << false;
+        QTest::newRow("packed reference after many tags") << u"late"_s << false;
+        QTest::newRow("another work tree") << u"worktree"_s << false;
+    }
+    void theSnapshotStartsFromEveryReference() {
+        QFETCH(QString, kind);
+        QFETCH(bool, narrow);
+        RepoFixture repo;
+        QTemporaryDir outside;
+        const QString base = repo.commitFile(u"a.txt"_s, "1\n", u"base"_s);
+        repo.commitFile(u"a.txt"_s, "2\n", u"second"_s);
+        repo.git({u"branch"_s, u"feature"_s, base});
+        repo.git({u"branch"_s, u"zeta"_s});
+        repo.git({u"tag"_s, u"feature"_s}); // a tag named like a branch
+        repo.git({u"update-ref"_s, u"refs/remotes/origin/main"_s, base});
+        repo.git({u"symbolic-ref"_s, u"refs/remotes/origin/HEAD"_s, u"refs/remotes/origin/main"_s});
+        repo.git({u"pack-refs"_s, u"--all"_s});
+        repo.git({u"update-ref"_s, u"refs/remotes/up/x"_s, u"HEAD"_s}); // loose beside packed
+        repo.write(u"a.txt"_s, "stashed\n");
+        repo.git({u"stash"_s, u"-q"_s});
+        const QString stash = repo.git({u"rev-parse"_s, u"refs/stash"_s}).trimmed();
+        QString only; // the commit only the case's own reference reaches
+        const auto commitOff = [&](const QString& message) {
+            const QString tree = repo.git({u"rev-parse"_s, u"HEAD^{tree}"_s}).trimmed();
+            return repo.git({u"commit-tree"_s, tree, u"-p"_s, base, u"-m"_s, message}).trimmed();
+        };
+        if (kind == u"detached") {
+            repo.git({u"checkout"_s, u"-q"_s, u"--detach"_s, base});
+            only = repo.commitFile(u"b.txt"_s, "b\n", u"on detached HEAD"_s);
+        } else if (kind == u"unborn") {
+            repo.git({u"checkout"_s, u"-q"_s, u"--orphan"_s, u"empty"_s});
+        } else if (kind == u"notes") {
+            repo.git({u"notes"_s, u"add"_s, u"-m"_s, u"a note"_s, base});
+            only = repo.git({u"rev-parse"_s, u"refs/notes/commits"_s}).trimmed();
+        } else if (kind == u"pull") {
+            only = commitOff(u"pull request"_s);
+            repo.git({u"update-ref"_s, u"refs/pull/1/head"_s, only});
+            repo.git({u"pack-refs"_s, u"--all"_s});
+        } else if (kind == u"late") {
+            for (int i = 0; i < 40; ++i)
+                repo.git({u"tag"_s, u"t%1"_s.arg(i, 2, 10, QLatin1Char('0'))});
+            only = commitOff(u"kept"_s);
+            repo.git({u"update-ref"_s, u"refs/zz/kept"_s, only});
+            repo.git({u"pack-refs"_s, u"--all"_s});
+        } else if (kind == u"worktree") {
+            repo.git(
+                {u"worktree"_s, u"add"_s, u"-q"_s, u"--detach"_s, outside.filePath(u"wt"_s), base});
+            only = commitOff(u"elsewhere"_s);
+            repo.git({u"-C"_s, outside.filePath(u"wt"_s), u"update-ref"_s, u"--no-deref"_s,
+                      u"HEAD"_s, only});
+        }
+        QCOMPARE(repo.lastExitCode(), 0);
+        QCOMPARE(findRefScope(repo.path()).narrow, narrow);
+
+        auto git = std::make_shared<GitService>();
+        for (const QStringList& extra : {QStringList(), QStringList{stash}}) {
+            const RepositorySnapshot snapshot = git->load(repo.path(), extra);
+            QCOMPARE(snapshot.graph, GraphWalk(git, repo.path(), extra).page(0, 60));
+            QStringList walked;
+            QStringList decorations;
+            for (const GitGraphRow& row : snapshot.graph) {
+                walked << row.hash;
+                decorations << row.decoration;
+            }
+            QVERIFY(decorations.contains(u"(origin/main, origin/HEAD, feature)"_s));
+            QVERIFY(walked.contains(base));
+            QCOMPARE(walked.contains(stash), !extra.isEmpty());
+            if (!only.isEmpty())
+                QVERIFY(walked.contains(only));
+        }
     }
 
     // ---- The stream, with a stand-in for git --------------------------------------------------
