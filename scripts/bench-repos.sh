@@ -165,8 +165,16 @@ while time.monotonic() - start < 120:
             first = time.monotonic() - start
             break
 os.write(fd, b"q")
-os.kill(pid, 15)
-os.waitpid(pid, 0)
+# tig and the git it runs are one process group (the pseudo-terminal's session); a git blocked
+# on a full pipe would otherwise keep the wait going.
+os.killpg(pid, 15)
+deadline = time.monotonic() + 2
+while os.waitpid(pid, os.WNOHANG) == (0, 0):
+    if time.monotonic() > deadline:
+        os.killpg(pid, 9)
+        os.waitpid(pid, 0)
+        break
+    time.sleep(0.01)
 print(f"{first * 1000:.0f}" if first is not None else "-1")
 PY
 }
