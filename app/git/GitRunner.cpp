@@ -167,50 +167,68 @@ GitResult GitService::git(const QString& repository, const QStringList& args,
 }
 
 QStringList GitService::readGuards(const QString& repository) const {
+    return guardsOf(repository).arguments;
+}
+
+bool GitService::statusIsCached(const QString& repository) const {
+    return guardsOf(repository).statusCached;
+}
+
+GitService::ReadGuards GitService::guardsOf(const QString& repository) const {
     {
         QMutexLocker lock(&m_readGuardsMutex);
         const auto found = m_readGuards.constFind(repository);
         if (found != m_readGuards.cend() && !found->expiry.hasExpired())
-            return found->arguments;
+            return *found;
     }
     // Reading config runs nothing the config names.
     GitRunOptions tolerant;
     tolerant.tolerantOutput = true;
-    const GitResult config =
-        run(repository,
-            {QStringLiteral("-C"), repository, QStringLiteral("config"), QStringLiteral("-z"),
-             QStringLiteral("--get-regexp"),
-             QStringLiteral(R"(^(core\.fsmonitor|filter\..+\.(clean|smudge|process))$)")},
-            tolerant);
+    const GitResult config = run(
+        repository,
+        {QStringLiteral("-C"), repository, QStringLiteral("config"), QStringLiteral("-z"),
+         QStringLiteral("--get-regexp"),
+         QStringLiteral(
+             R"(^(core\.fsmonitor|core\.untrackedcache|feature\.manyfiles|filter\..+\.(clean|smudge|process))$)")},
+        tolerant);
+    static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
+                                    QStringLiteral("on"), QStringLiteral("1")};
     bool builtInMonitor = false;
+    std::optional<bool> untrackedCache; // core.untrackedCache, which feature.manyFiles defaults
+    bool manyFiles = false;
     QStringList drivers;
-    // "key\nvalue" records, each ended by NUL; exit code 1 means nothing is set.
+    // "key\nvalue" records, each ended by NUL; exit code 1 means nothing is set. The last
+    // value of a key counts, as for git.
     for (const QString& record : config.stdOut.split(QChar(0), Qt::SkipEmptyParts)) {
         const QString key = record.section(u'\n', 0, 0);
         const QString value = record.section(u'\n', 1).trimmed().toLower();
         if (key == QLatin1String("core.fsmonitor")) {
-            static const QStringList yes = {QStringLiteral("true"), QStringLiteral("yes"),
-                                            QStringLiteral("on"), QStringLiteral("1")};
             builtInMonitor = yes.contains(value);
+        } else if (key == QLatin1String("core.untrackedcache")) {
+            untrackedCache = yes.contains(value);
+        } else if (key == QLatin1String("feature.manyfiles")) {
+            manyFiles = yes.contains(value);
         } else {
             const QString name = key.mid(7, key.lastIndexOf(u'.') - 7); // filter.<name>.clean
             if (!drivers.contains(name))
                 drivers << name;
         }
     }
-    QStringList arguments;
+    ReadGuards guards;
+    guards.statusCached = builtInMonitor || untrackedCache.value_or(manyFiles);
     if (!builtInMonitor)
-        arguments << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+        guards.arguments << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
     for (const QString& name : drivers) {
         for (const char* setting : {"clean=", "smudge=", "process=", "required=false"})
-            arguments << QStringLiteral("-c")
-                      << QStringLiteral("filter.%1.%2").arg(name, QLatin1String(setting));
+            guards.arguments << QStringLiteral("-c")
+                             << QStringLiteral("filter.%1.%2").arg(name, QLatin1String(setting));
     }
+    guards.expiry = QDeadlineTimer(std::chrono::seconds(2));
     if (config.exitCode <= 1) {
         QMutexLocker lock(&m_readGuardsMutex);
-        m_readGuards.insert(repository, {arguments, QDeadlineTimer(std::chrono::seconds(2))});
+        m_readGuards.insert(repository, guards);
     }
-    return arguments;
+    return guards;
 }
 
 GitResult GitService::run(const QString& workingDirectory, const QStringList& args,

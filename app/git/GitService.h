@@ -103,6 +103,9 @@ public:
     // boolean true (git's own daemon), and every configured filter driver emptied. Read from
     // the repository's config (its includes too) and kept for a moment.
     QStringList readGuards(const QString& repository) const;
+    // Whether git keeps what `git status` needs between runs (its file-system monitor, or the
+    // untracked cache the config turns on), read with the guards: then one status is quickest.
+    bool statusIsCached(const QString& repository) const;
     static QString timeoutMessage(std::chrono::milliseconds limit);
 
     // ---- Repository snapshot -----------------------------------------------------------------
@@ -363,7 +366,9 @@ private:
     struct ReadGuards {
         QStringList arguments;
         QDeadlineTimer expiry;
+        bool statusCached = false;
     };
+    ReadGuards guardsOf(const QString& repository) const;
     mutable QMutex m_readGuardsMutex;
     mutable QHash<QString, ReadGuards> m_readGuards;
 

@@ -42,8 +42,8 @@ public:
     // itself takes 11 ms). Their names are added to the rows' decorations instead
     // (decorateTags with readTags).
     // Everything: "--all" but the tags and the stash, decorated by git. Named: the branches, the
-    // remote branches and HEAD, undecorated (parse::decorateRefs), where RefScope finds them the
-    // same points.
+    // remote branches and HEAD, undecorated (parse::decorateRefs), where walkStartsAtBranches finds
+    // them the same points.
     enum class Start { Everything, Named };
     static QStringList arguments(const QStringList& extraRevisions, std::optional<qsizetype> rows,
                                  Start start = Start::Everything);

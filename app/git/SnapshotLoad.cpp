@@ -2,8 +2,8 @@
 #include "git/GitService.h"
 #include "git/GitTexts.h"
 #include "git/GraphWalk.h"
-#include "git/RefScope.h"
 #include "git/RemoteBranches.h"
+#include "git/RepositoryFolders.h"
 #include "git/RunTogether.h"
 #include "git/SequenceState.h"
 #include "git/SnapshotParse.h"
@@ -31,6 +31,8 @@ constexpr int kGraphRows = 60;
 // The graph's walk asks for this many rows more than it shows, for the stash's commits it drops
 // (three for an entry with untracked files); with more of them it walks again.
 constexpr int kStashMargin = 30;
+// An index this large (some 10 000 files) has the untracked files looked for apart.
+constexpr qint64 kLargeIndexBytes = 1 << 20;
 
 double millisecondsOf(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -49,7 +51,8 @@ QStringList validRevisions(const QStringList& extraGraphRevisions) {
 }
 
 // The runs started together, in this order. One history walk (the graph's) also gives the
-// recent commits; the tags decorate its rows. The check that the folder is in a work tree runs
+// recent commits; the tags decorate its rows. In a large work tree the untracked files are
+// looked for by a run of their own (see load). The check that the folder is in a work tree runs
 // with them: only when it says yes are the others' results used.
 enum Run : std::size_t {
     Branches,
@@ -62,6 +65,7 @@ enum Run : std::size_t {
     RemoteRefs,
     Check,
     Stash,
+    Untracked,
     RunCount
 };
 static_assert(RunCount == SnapshotTiming::kRuns);
@@ -72,6 +76,7 @@ struct Parsed {
     parse::StatusSummary status;
     TagListing tags;
     QList<GitGraphRow> walked;
+    QList<GitChange> untracked;      // when they are looked for apart from the status
     QSet<QString> stash;             // commits of the stash's entries (GraphWalk::stashCommits)
     std::optional<QString> stashTop; // what refs/stash points to
 };
@@ -208,14 +213,28 @@ RepositorySnapshot GitService::load(const QString& requested,
     QElapsedTimer step;
     step.start();
     readGuards(path);
-    const RefScope scope = findRefScope(path);
-    GraphWalk::Start start = scope.narrow ? GraphWalk::Start::Named : GraphWalk::Start::Everything;
+    const std::optional<RepositoryFolders> folders = findRepositoryFolders(path);
+    GraphWalk::Start start = folders && walkStartsAtBranches(*folders)
+                                 ? GraphWalk::Start::Named
+                                 : GraphWalk::Start::Everything;
+    // In a large work tree git's status spends about as long comparing the index's files as
+    // looking for untracked ones, one after the other; two runs do both at once. Not where git
+    // keeps a cache for the status (then one run is quickest), nor with submodules: a status
+    // without untracked files also stops reporting a submodule's untracked content.
+    const bool untrackedApart =
+        folders && !statusIsCached(path) &&
+        QFileInfo(QDir(folders->gitDir).filePath(QStringLiteral("index"))).size() >=
+            kLargeIndexBytes &&
+        !QFileInfo::exists(QDir(folders->workTree).filePath(QStringLiteral(".gitmodules")));
     spent.guardsMs = millisecondsOf(step);
+    spent.untrackedApart = untrackedApart;
 
     const QList<QStringList> runs{
         {QStringLiteral("branch"), parse::branchFormat()},
         {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("--branch"),
-         QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
+         untrackedApart ? QStringLiteral("--untracked-files=no")
+                        : QStringLiteral("--untracked-files=all"),
+         QStringLiteral("-z")},
         {QStringLiteral("remote"), QStringLiteral("-v")},
         // Peeled values from packed-refs, no tag object read; sorted here (parse::tagRefs).
         {QStringLiteral("show-ref"), QStringLiteral("--tags"), QStringLiteral("-d")},
@@ -227,6 +246,11 @@ RepositorySnapshot GitService::load(const QString& requested,
          QStringLiteral("refs/remotes/")},
         {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")},
         GraphWalk::stashArguments(),
+        // Every untracked file of the work tree, as the status lists them with
+        // --untracked-files=all: by full name, wherever in the work tree the folder is.
+        {QStringLiteral("ls-files"), QStringLiteral("--others"),
+         QStringLiteral("--exclude-standard"), QStringLiteral("--full-name"), QStringLiteral("-z"),
+         QStringLiteral("--"), QStringLiteral(":/")},
     };
     // Names that go back to git (branches, paths) are read as bytes, so that one name that is
     // not UTF-8 is marked instead of failing the snapshot. Commit text, tags, remotes and the
@@ -236,8 +260,10 @@ RepositorySnapshot GitService::load(const QString& requested,
     bytes.rawOutput = true;
     GitRunOptions shown = read;
     shown.tolerantOutput = true;
-    const std::array<const GitRunOptions*, RunCount> options{&bytes, &bytes, &shown, &bytes, &read,
-                                                             &shown, &shown, &shown, &read,  &read};
+    GitRunOptions everywhere = bytes; // its ":/" is git's "top of the work tree"
+    everywhere.literalPathspecs = false;
+    const std::array<const GitRunOptions*, RunCount> options{
+        &bytes, &bytes, &shown, &bytes, &read, &shown, &shown, &shown, &read, &read, &everywhere};
     // Each run parses its own output on its own thread while the others still run.
     Parsed parsed;
     const auto parseOwn = [&parsed](std::size_t run, const GitResult& result) {
@@ -259,6 +285,9 @@ RepositorySnapshot GitService::load(const QString& requested,
             if (result.ok() && !result.stdOut.isEmpty())
                 parsed.stashTop = result.stdOut.section(u' ', 0, 0).section(u'\n', 0, 0);
             break;
+        case Untracked:
+            parsed.untracked = parse::untracked(result.bytes.value_or(QByteArray()));
+            break;
         default:
             break;
         }
@@ -266,20 +295,23 @@ RepositorySnapshot GitService::load(const QString& requested,
     std::vector<std::function<GitResult()>> jobs;
     jobs.reserve(RunCount);
     for (std::size_t i = 0; i < RunCount; ++i) {
-        jobs.emplace_back([this, &path, &runs, &options, &spent, tagLoading, &parseOwn, i] {
-            QElapsedTimer own;
-            own.start();
-            GitResult result;
-            const GitRunOptions& run = *options[i];
-            if (i == Tags && tagLoading == TagLoading::Later) {
-                result.exitCode = 1; // as show-ref says when there are none
-            } else {
-                result = git(path, runs.at(static_cast<qsizetype>(i)), run);
-            }
-            parseOwn(i, result);
-            spent.runMs[i] = millisecondsOf(own);
-            return result;
-        });
+        jobs.emplace_back(
+            [this, &path, &runs, &options, &spent, tagLoading, untrackedApart, &parseOwn, i] {
+                QElapsedTimer own;
+                own.start();
+                GitResult result;
+                const GitRunOptions& run = *options[i];
+                if (i == Tags && tagLoading == TagLoading::Later) {
+                    result.exitCode = 1; // as show-ref says when there are none
+                } else if (i == Untracked && !untrackedApart) {
+                    result.bytes = QByteArray(); // the status lists them
+                } else {
+                    result = git(path, runs.at(static_cast<qsizetype>(i)), run);
+                }
+                parseOwn(i, result);
+                spent.runMs[i] = millisecondsOf(own);
+                return result;
+            });
     }
     step.restart();
     std::vector<GitResult> results = runTogether(jobs);
@@ -299,6 +331,9 @@ RepositorySnapshot GitService::load(const QString& requested,
     if (const std::optional<QString> failure =
             parse::listingFailure(results[Branches], results[Status]))
         throw GitError(*failure);
+    if (!results[Untracked].ok())
+        throw GitError(results[Untracked].message());
+    parsed.status.changes.append(std::move(parsed.untracked));
     const GitResult& located = results[Paths];
     const QStringList pathLines = located.stdOut.split(u'\n', Qt::SkipEmptyParts);
     if (!located.ok() || pathLines.size() != kCommonDirLine + 1)
@@ -310,7 +345,7 @@ RepositorySnapshot GitService::load(const QString& requested,
     };
     qsizetype graphRows = kGraphRows + kStashMargin;
     if (start == GraphWalk::Start::Named &&
-        canonical(pathLines.at(kCommonDirLine)) != canonical(scope.commonDir)) {
+        canonical(pathLines.at(kCommonDirLine)) != canonical(folders->commonDir)) {
         start = GraphWalk::Start::Everything;
         parsed.walked = parse::graphRows(
             git(path, GraphWalk::arguments(extraGraphRevisions, graphRows, start), shown).stdOut);

@@ -236,6 +236,23 @@ QList<GitBranch> branches(QByteArrayView output) {
     return result;
 }
 
+QList<GitChange> untracked(QByteArrayView output) {
+    const QList<QByteArrayView> names = nulPieces(output);
+    QList<GitChange> changes;
+    changes.reserve(names.size());
+    for (const QByteArrayView name : names) {
+        if (name.isEmpty())
+            continue;
+        GitChange change;
+        change.status = statusCode("??");
+        const DecodedName decoded = decodeName(name);
+        change.path = decoded.text;
+        change.nameNotUtf8 = !decoded.utf8;
+        changes.append(std::move(change));
+    }
+    return changes;
+}
+
 std::pair<int, int> aheadBehind(QStringView header) {
     static const QRegularExpression brackets(QStringLiteral(R"(\[([^\]]+)\])"));
     static const QRegularExpression ahead(QStringLiteral(R"(ahead (\d+))"));

@@ -60,6 +60,8 @@ QList<GitBranch> branches(QByteArrayView output);
 // `git status --porcelain=v1 --branch -z` output. A path may hold any byte but NUL (a line
 // break too); the header, when there is one, ends at the first NUL or line break.
 StatusSummary status(QByteArrayView output);
+// `git ls-files --others -z` output as the status's untracked entries ("??").
+QList<GitChange> untracked(QByteArrayView output);
 // Ahead and behind counts of a status header line ("## a...b [ahead 1, behind 2]").
 std::pair<int, int> aheadBehind(QStringView header);
 // `git log --format=<commitFormat>` output; hashes cut to `hashLength` characters when given.

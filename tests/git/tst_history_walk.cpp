@@ -5,7 +5,7 @@
 #include "git/GitStream.h"
 #include "git/GraphWalk.h"
 #include "git/HistoryWalk.h"
-#include "git/RefScope.h"
+#include "git/RepositoryFolders.h"
 #include "support/Processes.h"
 #include "support/RepoFixture.h"
 
@@ -228,7 +228,9 @@ private slots:
                       u"HEAD"_s, only});
         }
         QCOMPARE(repo.lastExitCode(), 0);
-        QCOMPARE(findRefScope(repo.path()).narrow, narrow);
+        const std::optional<RepositoryFolders> folders = findRepositoryFolders(repo.path());
+        QVERIFY(folders);
+        QCOMPARE(walkStartsAtBranches(*folders), narrow);
 
         auto git = std::make_shared<GitService>();
         for (const QStringList& extra : {QStringList(), QStringList{stash}}) {

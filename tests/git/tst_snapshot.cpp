@@ -2,6 +2,8 @@
 #include "git/GitService.h"
 #include "git/GitTexts.h"
 #include "git/GraphLayout.h"
+#include "git/SnapshotParse.h"
+#include "git/SnapshotTiming.h"
 #include "support/RepoFixture.h"
 
 #include <QDir>
@@ -442,6 +444,55 @@ private slots:
         qputenv("PATH", path);
         QVERIFY2(missingGit.startsWith(u"gitIsNotInstalledOrWasNotFound\n\n"_s),
                  qPrintable(missingGit));
+    }
+
+    // In a large work tree the untracked files have a run of their own beside a status without
+    // them: the changes are still what the status lists, from any folder of the work tree.
+    // Where git caches the status, or the work tree has submodules, one status runs.
+    void untrackedFilesOfALargeWorkTree() {
+        RepoFixture repo;
+        // 12 000 files in the index (over a megabyte of it), none of them on disk.
+        QByteArray script = "commit refs/heads/main\ncommitter A <a@x> 1700000000 +0000\n"
+                            "data 3\nbig\n";
+        for (int i = 0; i < 12000; ++i) {
+            script += "M 644 inline tracked/folder-" + QByteArray::number(i % 40) +
+                      "/file-number-" + QByteArray::number(i) + ".txt\ndata 2\nx\n";
+        }
+        repo.gitBytes({u"fast-import"_s, u"--quiet"_s}, script);
+        repo.git({u"read-tree"_s, u"main"_s});
+        repo.write(u"tracked/folder-1/file-number-1.txt"_s, "changed\n");
+        repo.git({u"add"_s, u"tracked/folder-1/file-number-1.txt"_s});
+        repo.write(u".gitignore"_s, "*.log\n");
+        repo.write(u"ignored.log"_s, "not listed\n");
+        repo.write(u"deep/er/new file.txt"_s, "new\n");
+        repo.write(u"sub/a.txt"_s, "a\n");
+        repo.git({u"init"_s, u"-q"_s, repo.filePath(u"nested"_s)});
+        QCOMPARE(repo.lastExitCode(), 0);
+        const auto listed = [&repo] {
+            return parse::status(repo.gitBytes({u"status"_s, u"--porcelain=v1"_s, u"--branch"_s,
+                                                u"--untracked-files=all"_s, u"-z"_s}))
+                .changes;
+        };
+        const QList<GitChange> expected = listed();
+        QCOMPARE(expected.size(), 12000 + 4);
+
+        SnapshotTiming timing;
+        for (const QString& folder : {repo.path(), repo.filePath(u"sub"_s)}) {
+            const RepositorySnapshot snapshot = m_git.load(folder, {}, &timing);
+            QVERIFY(timing.untrackedApart);
+            QCOMPARE(snapshot.changes, expected);
+        }
+
+        repo.git({u"config"_s, u"core.untrackedCache"_s, u"true"_s});
+        const GitService cached; // the guards' config is kept for a moment
+        QCOMPARE(cached.load(repo.path(), {}, &timing).changes, expected);
+        QVERIFY(!timing.untrackedApart);
+
+        repo.git({u"config"_s, u"core.untrackedCache"_s, u"false"_s});
+        repo.write(u".gitmodules"_s, "");
+        const GitService withModules;
+        QCOMPARE(withModules.load(repo.path(), {}, &timing).changes, listed());
+        QVERIFY(!timing.untrackedApart);
     }
 
 #ifdef Q_OS_UNIX

@@ -54,8 +54,8 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     QJsonObject output = quiet ? QJsonObject() : snapshotToJson(snapshot);
     if (timing || repeat > 1) {
         static const char* const names[SnapshotTiming::kRuns] = {
-            "branch",   "status", "remote",         "tag",   "paths",
-            "graphLog", "head",   "remoteBranches", "check", "stash"};
+            "branch", "status",         "remote", "tag",   "paths",    "graphLog",
+            "head",   "remoteBranches", "check",  "stash", "untracked"};
         QJsonObject each;
         for (int r = 0; r < SnapshotTiming::kRuns; ++r)
             each.insert(QLatin1String(names[r]), timingSummary(runs[r]));

@@ -1,4 +1,4 @@
-#include "git/RefScope.h"
+#include "git/RepositoryFolders.h"
 
 #include <QByteArrayView>
 #include <QDir>
@@ -159,30 +159,41 @@ bool looseAreKnown(const QDir& refs) {
 
 } // namespace
 
-RefScope findRefScope(const QString& folder) {
-    RefScope scope;
+std::optional<RepositoryFolders> findRepositoryFolders(const QString& folder) {
     QDir dir(QFileInfo(folder).absoluteFilePath());
     std::optional<QString> gitFolder;
     while (!(gitFolder = gitFolderIn(dir))) {
         if (!dir.cdUp())
-            return scope;
+            return std::nullopt;
     }
     if (gitFolder->isEmpty())
-        return scope;
-    const QDir common(*gitFolder);
-    scope.commonDir = common.absolutePath();
+        return std::nullopt;
+    RepositoryFolders found{dir.absolutePath(), *gitFolder, *gitFolder};
+    // A linked work tree names the shared folder in "commondir", relative to its own.
+    QFile common(QDir(*gitFolder).filePath(QStringLiteral("commondir")));
+    if (common.exists()) {
+        if (!QFileInfo(common).isFile() || !common.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray line = common.read(kGitFileLimit).split('\n').constFirst().trimmed();
+        found.commonDir =
+            QDir::cleanPath(QDir(*gitFolder).absoluteFilePath(QString::fromUtf8(line)));
+    }
+    return found;
+}
+
+bool walkStartsAtBranches(const RepositoryFolders& folders) {
     // A linked work tree: the main one's HEAD is a starting point too.
-    if (common.exists(QStringLiteral("commondir")))
-        return scope;
+    if (folders.gitDir != folders.commonDir)
+        return false;
+    const QDir common(folders.commonDir);
     for (const char* other : {"worktrees", "shallow", "info/grafts", "reftable"}) {
         // Other work trees' HEADs; the "grafted" mark git's decoration adds; another store.
         if (holdsAnything(common.filePath(QLatin1String(other))))
-            return scope;
+            return false;
     }
     const QDir refs(common.filePath(QStringLiteral("refs")));
-    scope.narrow = refs.exists() && looseAreKnown(refs) &&
-                   packedAreKnown(common.filePath(QStringLiteral("packed-refs")));
-    return scope;
+    return refs.exists() && looseAreKnown(refs) &&
+           packedAreKnown(common.filePath(QStringLiteral("packed-refs")));
 }
 
 } // namespace corvant
