@@ -22,6 +22,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVersionNumber>
 
 #include <chrono>
@@ -66,6 +67,9 @@ public:
     QMap<QString, QString> environment; // laid over the process environment of every run
     std::chrono::milliseconds timeout{std::chrono::seconds(120)};
     std::chrono::milliseconds sshTimeout{std::chrono::seconds(12)};
+    // Processors the snapshot may count on. With two, the window being built beside it needs
+    // one, and a second long git run in a large work tree would only slow both down.
+    int processors = QThread::idealThreadCount();
 
     // git --literal-pathspecs -C <repository> <args>, run in the repository folder.
     GitResult git(const QString& repository, const QStringList& args,

@@ -218,11 +218,12 @@ RepositorySnapshot GitService::load(const QString& requested,
                                  ? GraphWalk::Start::Named
                                  : GraphWalk::Start::Everything;
     // In a large work tree git's status spends about as long comparing the index's files as
-    // looking for untracked ones, one after the other; two runs do both at once. Not where git
-    // keeps a cache for the status (then one run is quickest), nor with submodules: a status
-    // without untracked files also stops reporting a submodule's untracked content.
+    // looking for untracked ones, one after the other; two runs do both at once, given a
+    // processor each beside the program's own. Not where git keeps a cache for the status (then
+    // one run is quickest), nor with submodules: a status without untracked files also stops
+    // reporting a submodule's untracked content.
     const bool untrackedApart =
-        folders && !statusIsCached(path) &&
+        processors > 2 && folders && !statusIsCached(path) &&
         QFileInfo(QDir(folders->gitDir).filePath(QStringLiteral("index"))).size() >=
             kLargeIndexBytes &&
         !QFileInfo::exists(QDir(folders->workTree).filePath(QStringLiteral(".gitmodules")));

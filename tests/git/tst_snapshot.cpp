@@ -477,20 +477,28 @@ private slots:
         QCOMPARE(expected.size(), 12000 + 4);
 
         SnapshotTiming timing;
+        GitService fourCores;
+        fourCores.processors = 4;
         for (const QString& folder : {repo.path(), repo.filePath(u"sub"_s)}) {
-            const RepositorySnapshot snapshot = m_git.load(folder, {}, &timing);
+            const RepositorySnapshot snapshot = fourCores.load(folder, {}, &timing);
             QVERIFY(timing.untrackedApart);
             QCOMPARE(snapshot.changes, expected);
         }
+        GitService twoCores;
+        twoCores.processors = 2;
+        QCOMPARE(twoCores.load(repo.path(), {}, &timing).changes, expected);
+        QVERIFY(!timing.untrackedApart);
 
         repo.git({u"config"_s, u"core.untrackedCache"_s, u"true"_s});
-        const GitService cached; // the guards' config is kept for a moment
+        GitService cached; // the guards' config is kept for a moment: a service of its own
+        cached.processors = 4;
         QCOMPARE(cached.load(repo.path(), {}, &timing).changes, expected);
         QVERIFY(!timing.untrackedApart);
 
         repo.git({u"config"_s, u"core.untrackedCache"_s, u"false"_s});
         repo.write(u".gitmodules"_s, "");
-        const GitService withModules;
+        GitService withModules;
+        withModules.processors = 4;
         QCOMPARE(withModules.load(repo.path(), {}, &timing).changes, listed());
         QVERIFY(!timing.untrackedApart);
     }

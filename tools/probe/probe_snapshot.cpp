@@ -27,12 +27,16 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     const bool timing = takeFlag(args, QStringLiteral("--timing"));
     const bool quiet = takeFlag(args, QStringLiteral("--quiet"));
     const bool tagsLater = takeFlag(args, QStringLiteral("--tags-later"));
+    // As on a machine with that many processors (the untracked files' run of their own).
+    if (const auto processors = takeNumberOption(args, QStringLiteral("--processors")))
+        service.processors = static_cast<int>(*processors);
     if (args.size() != 1 || repeat < 1)
         throw UsageError{QStringLiteral("expected one folder and a positive --repeat")};
 
     RepositorySnapshot snapshot;
     QList<double> total, guards, parallel, parse, tags;
     QList<double> runs[SnapshotTiming::kRuns];
+    bool apart = false;
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
         snapshot = service.load(args.first(), extra, &spent,
@@ -44,6 +48,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
             GitService::completeTags(snapshot, service.loadTags(args.first()));
             tags << static_cast<double>(listing.nsecsElapsed()) / 1e6;
         }
+        apart = spent.untrackedApart;
         total << spent.totalMs;
         guards << spent.guardsMs;
         parallel << spent.parallelMs;
@@ -64,7 +69,8 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
                                   {QStringLiteral("guards"), timingSummary(guards)},
                                   {QStringLiteral("parallel"), timingSummary(parallel)},
                                   {QStringLiteral("parallelRuns"), each},
-                                  {QStringLiteral("parse"), timingSummary(parse)}});
+                                  {QStringLiteral("parse"), timingSummary(parse)},
+                                  {QStringLiteral("untrackedApart"), apart}});
         if (tagsLater) {
             QJsonObject timed = output.value(QStringLiteral("timing")).toObject();
             timed.insert(QStringLiteral("tagsAfter"), timingSummary(tags));
