@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Compares the wall time of GitService::load with the time of its git processes alone, run
-# from this shell with the same arguments and environment: the check run, then the eight runs
+# from this shell with the same arguments and environment: the config read, then the runs
 # started together (so the slowest counts). The two are measured alternately, so both see the
-# same machine load.
+# same machine load. PROCESSORS=N loads as on a machine with N processors.
 #
 # Usage: tools/bench-snapshot.sh <corvant-probe> <repository> [runs]   (default 21 runs)
 set -euo pipefail
@@ -22,28 +22,48 @@ now() { echo "${EPOCHREALTIME/./}"; }  # microseconds, no process start
 # Commands are written out (no wrapper function), so the shell adds one fork per run.
 G=(setsid -w git --literal-pathspecs -C)
 
+# The runs as the snapshot chooses them for this repository (the probe says which): the graph's
+# walk from the branches or from "--all", the untracked files in the status or apart.
+from_branches=0
+apart=0
+processors=()
+[ -n "${PROCESSORS:-}" ] && processors=(--processors "$PROCESSORS")
+
 shell_once() {
     local t0 t3
     t0=$(now)
-    "${G[@]}" "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1
-    "${G[@]}" "$repo" branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)' >/dev/null 2>&1 &
-    "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
+    "${G[@]}" "$repo" config -z --get-regexp \
+        '^(core\.fsmonitor|core\.untrackedcache|feature\.manyfiles|filter\..+\.(clean|smudge|process))$' >/dev/null 2>&1 ||
+        true # nothing set
+    "${G[@]}" "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1 &
+    "${G[@]}" "$repo" branch '--format=%(HEAD)%00%(refname:short)%00%(upstream:short)%00%(refname)%00%(objectname)' >/dev/null 2>&1 &
+    if [ "$apart" = 1 ]; then
+        "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=no -z >/dev/null 2>&1 &
+        # ":/" is the work tree's top: a pathspec with its magic.
+        setsid -w git --no-literal-pathspecs -C "$repo" ls-files --others --exclude-standard \
+            --full-name -z -- :/ >/dev/null 2>&1 &
+    else
+        "${G[@]}" "$repo" status --porcelain=v1 --branch --untracked-files=all -z >/dev/null 2>&1 &
+    fi
     "${G[@]}" "$repo" remote -v >/dev/null 2>&1 &
     "${G[@]}" "$repo" show-ref --tags -d >/dev/null 2>&1 &
     "${G[@]}" "$repo" rev-parse --show-toplevel --git-path rebase-merge --git-path rebase-apply \
         --git-path sequencer --git-path CHERRY_PICK_HEAD --git-path MERGE_HEAD \
-        --git-path REVERT_HEAD >/dev/null 2>&1 &
-    # The graph walk, which also gives the recent commits, after the stash's own commits it
-    # leaves out.
-    (
-        "${G[@]}" "$repo" stash list '--format=%H %P' >/dev/null 2>&1
-        "${G[@]}" "$repo" log --exclude=refs/stash '--exclude=refs/tags/*' --all --reflog \
-            --topo-order --decorate --decorate-refs-exclude=refs/tags --color=never \
-            --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' \
-            --ignore-missing -n 60 >/dev/null 2>&1
-    ) &
+        --git-path REVERT_HEAD --git-common-dir >/dev/null 2>&1 &
+    # The graph walk, which also gives the recent commits.
+    if [ "$from_branches" = 1 ]; then
+        "${G[@]}" "$repo" log --ignore-missing --branches --remotes HEAD --reflog --topo-order \
+            --color=never --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00' \
+            -n 90 -- >/dev/null 2>&1 &
+    else
+        "${G[@]}" "$repo" log --ignore-missing --exclude=refs/stash '--exclude=refs/tags/*' --all \
+            --reflog --decorate --decorate-refs-exclude=refs/tags --topo-order --color=never \
+            --date=short '--pretty=format:%H%x00%P%x00%s%x00%an%x00%aI%x00%d' -n 90 -- \
+            >/dev/null 2>&1 &
+    fi
+    "${G[@]}" "$repo" stash list '--format=%H %P' >/dev/null 2>&1 &
     "${G[@]}" "$repo" symbolic-ref --quiet --short HEAD >/dev/null 2>&1 &
-    "${G[@]}" "$repo" for-each-ref '--format=%(refname:short)%00%(symref)' refs/remotes/ >/dev/null 2>&1 &
+    "${G[@]}" "$repo" for-each-ref '--format=%(refname:short)%00%(symref)%00%(refname)%00%(objectname)' refs/remotes/ >/dev/null 2>&1 &
     wait
     t3=$(now)
     echo "$(( (t3 - t0) / 1000 )).$(( (t3 - t0) % 1000 / 100 ))"
@@ -54,12 +74,14 @@ range() { sort -n | awk 'NR==1{min=$1} {max=$1} END {print min "-" max}'; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# One warm-up of each, not counted.
+# One warm-up of each, not counted; the probe's says which runs to mirror.
+"$probe" snapshot "$repo" --timing --quiet "${processors[@]}" >"$tmp/one.json"
+read -r from_branches apart < <(python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["timing"]
+print(int(t["walkFromBranches"]), int(t["untrackedApart"]))' "$tmp/one.json")
 shell_once >/dev/null
-"$probe" snapshot "$repo" --timing --quiet >/dev/null
 for _ in $(seq "$runs"); do
     shell_once >>"$tmp/shell"
-    "$probe" snapshot "$repo" --timing --quiet >"$tmp/one.json"
+    "$probe" snapshot "$repo" --timing --quiet "${processors[@]}" >"$tmp/one.json"
     python3 -c 'import json,sys; t=json.load(open(sys.argv[1]))["timing"]
 print(t["load"]["medianMs"], t["parse"]["medianMs"], t["parallel"]["medianMs"])' "$tmp/one.json" >>"$tmp/load"
 done

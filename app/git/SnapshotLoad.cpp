@@ -229,6 +229,7 @@ RepositorySnapshot GitService::load(const QString& requested,
         !QFileInfo::exists(QDir(folders->workTree).filePath(QStringLiteral(".gitmodules")));
     spent.guardsMs = millisecondsOf(step);
     spent.untrackedApart = untrackedApart;
+    spent.walkFromBranches = start == GraphWalk::Start::Named;
 
     const QList<QStringList> runs{
         {QStringLiteral("branch"), parse::branchFormat()},
@@ -348,6 +349,7 @@ RepositorySnapshot GitService::load(const QString& requested,
     if (start == GraphWalk::Start::Named &&
         canonical(pathLines.at(kCommonDirLine)) != canonical(folders->commonDir)) {
         start = GraphWalk::Start::Everything;
+        spent.walkFromBranches = false;
         parsed.walked = parse::graphRows(
             git(path, GraphWalk::arguments(extraGraphRevisions, graphRows, start), shown).stdOut);
     }

@@ -12,8 +12,9 @@ struct SnapshotTiming {
     // HEAD, remote branches, the work-tree check, the stash's commits, the untracked files (in
     // a large work tree only).
     double runMs[kRuns] = {};
-    double parseMs = 0;          // what is put together after the runs
-    bool untrackedApart = false; // the untracked files had a run of their own
+    double parseMs = 0;            // what is put together after the runs
+    bool untrackedApart = false;   // the untracked files had a run of their own
+    bool walkFromBranches = false; // the graph's walk started from the branches, not "--all"
     double totalMs = 0;
 };
 

@@ -37,6 +37,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
     QList<double> total, guards, parallel, parse, tags;
     QList<double> runs[SnapshotTiming::kRuns];
     bool apart = false;
+    bool fromBranches = false;
     for (qint64 i = 0; i < repeat; ++i) {
         SnapshotTiming spent;
         snapshot = service.load(args.first(), extra, &spent,
@@ -49,6 +50,7 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
             tags << static_cast<double>(listing.nsecsElapsed()) / 1e6;
         }
         apart = spent.untrackedApart;
+        fromBranches = spent.walkFromBranches;
         total << spent.totalMs;
         guards << spent.guardsMs;
         parallel << spent.parallelMs;
@@ -70,7 +72,8 @@ QJsonObject snapshotCommand(GitService& service, QStringList args) {
                                   {QStringLiteral("parallel"), timingSummary(parallel)},
                                   {QStringLiteral("parallelRuns"), each},
                                   {QStringLiteral("parse"), timingSummary(parse)},
-                                  {QStringLiteral("untrackedApart"), apart}});
+                                  {QStringLiteral("untrackedApart"), apart},
+                                  {QStringLiteral("walkFromBranches"), fromBranches}});
         if (tagsLater) {
             QJsonObject timed = output.value(QStringLiteral("timing")).toObject();
             timed.insert(QStringLiteral("tagsAfter"), timingSummary(tags));
