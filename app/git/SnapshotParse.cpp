@@ -9,16 +9,17 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace corvant::parse {
 
 namespace {
 
-// Calls `f` for every piece of `text` between separators, like QString::split with empty
-// parts kept, without allocating.
-template <typename F>
-void forEachPiece(QStringView text, QChar separator, F&& f) {
+// Calls `f` for every piece of `text` (a string or byte view) between separators, like split
+// with empty parts kept, without allocating.
+template <typename View, typename Separator, typename F>
+void eachPiece(View text, Separator separator, F&& f) {
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = text.indexOf(separator, start);
@@ -29,6 +30,11 @@ void forEachPiece(QStringView text, QChar separator, F&& f) {
         f(text.sliced(start, end - start));
         start = end + 1;
     }
+}
+
+template <typename F>
+void forEachPiece(QStringView text, QChar separator, F&& f) {
+    eachPiece(text, separator, std::forward<F>(f));
 }
 
 // The first N pieces of a line and how many pieces it has in all.
@@ -93,16 +99,7 @@ QString statusCode(QByteArrayView code) {
 
 template <typename F>
 void forEachBytePiece(QByteArrayView text, char separator, F&& f) {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(separator, start);
-        if (end < 0) {
-            f(text.sliced(start));
-            return;
-        }
-        f(text.sliced(start, end - start));
-        start = end + 1;
-    }
+    eachPiece(text, separator, std::forward<F>(f));
 }
 
 } // namespace
