@@ -37,17 +37,17 @@ void forEachPiece(QStringView text, QChar separator, F&& f) {
     eachPiece(text, separator, std::forward<F>(f));
 }
 
-// The first N pieces of a line and how many pieces it has in all.
-template <std::size_t N>
+// The first N pieces of a line (a string or byte view) and how many pieces it has in all.
+template <typename View, std::size_t N>
 struct Fields {
-    std::array<QStringView, N> at;
+    std::array<View, N> at;
     qsizetype count = 0;
 };
 
-template <std::size_t N>
-Fields<N> splitFields(QStringView line, QChar separator) {
-    Fields<N> fields;
-    forEachPiece(line, separator, [&](QStringView piece) {
+template <std::size_t N, typename View, typename Separator>
+Fields<View, N> splitFields(View line, Separator separator) {
+    Fields<View, N> fields;
+    eachPiece(line, separator, [&](View piece) {
         if (fields.count < static_cast<qsizetype>(N))
             fields.at[static_cast<std::size_t>(fields.count)] = piece;
         ++fields.count;
@@ -206,13 +206,9 @@ QList<GitBranch> branches(QByteArrayView output) {
     forEachBytePiece(output, '\n', [&](QByteArrayView line) {
         if (line.trimmed().isEmpty())
             return;
-        std::array<QByteArrayView, 3> fields;
-        qsizetype count = 0;
-        forEachBytePiece(line, '\0', [&](QByteArrayView piece) {
-            if (count < 3)
-                fields[static_cast<std::size_t>(count)] = piece;
-            ++count;
-        });
+        const auto split = splitFields<3>(line, '\0');
+        const auto& fields = split.at;
+        const qsizetype count = split.count;
         const DecodedName name = decodeName((count >= 2 ? fields[1] : line).trimmed());
         // "(HEAD detached at 1a2b3c4)", "(no branch, rebasing x)": HEAD itself, not a branch.
         // Ref names cannot hold spaces, so no real branch looks like this.
@@ -510,15 +506,10 @@ void decorateTags(QList<GitGraphRow>& rows, const QList<TagRef>& tags) {
 RefTips refTips(QByteArrayView branchOutput, QStringView remoteOutput) {
     RefTips tips;
     forEachBytePiece(branchOutput, '\n', [&](QByteArrayView line) {
-        std::array<QByteArrayView, 5> fields;
-        qsizetype count = 0;
-        forEachBytePiece(line, '\0', [&](QByteArrayView piece) {
-            if (count < 5)
-                fields[static_cast<std::size_t>(count)] = piece;
-            ++count;
-        });
-        if (count < 5)
+        const auto split = splitFields<5>(line, '\0');
+        if (split.count < 5)
             return;
+        const auto& fields = split.at;
         const QString target = QString::fromLatin1(fields[4].trimmed());
         if (!isFullHash(target))
             return;
