@@ -284,12 +284,14 @@ private slots:
         clearGlobalIdentity();
         setGlobalValue("user.email", "old@example.com");
         GitIdentityDialog dialog(std::make_shared<GitService>());
-        QVERIFY(openActive(dialog));
-        // Locked while it reads; Escape does not close it then.
+        // Locked while it reads; Escape does not close it then. Checked before any event
+        // is processed: the read's answer arrives through the event loop.
+        dialog.open();
         QVERIFY(dialog.busy());
         QVERIFY(!dialog.nameField()->isEnabled());
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
+        QVERIFY(openActive(dialog));
         QTRY_VERIFY(!dialog.busy());
         QCOMPARE(dialog.emailField()->text(), QStringLiteral("old@example.com"));
         QCOMPARE(dialog.nameField()->text(), QString());
