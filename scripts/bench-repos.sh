@@ -189,6 +189,9 @@ for shape in commits80k/graph commits80k/nograph files92k changed20k untracked50
         python3 -c 'import json,sys; t=json.load(sys.stdin)["timing"]; print("snapshot without tags ms:", t["load"], "tag list after ms:", t["tagsAfter"])'
     "$probe" ui-bench "$repo" --runs "$runs" |
         python3 -c 'import json,sys; print("ui-bench medians:", json.dumps(json.load(sys.stdin)["median"], sort_keys=True))'
+    # The same start with one label for a window: what no screen fed by this snapshot can beat.
+    "$probe" ui-bench "$repo" --runs "$runs" --floor |
+        python3 -c 'import json,sys; print("ui-bench --floor medians:", json.dumps(json.load(sys.stdin)["median"], sort_keys=True))'
     if command -v tig >/dev/null; then
         times=()
         for _ in $(seq "$runs"); do times+=("$(tig_first_screen "$repo")"); done

@@ -28,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -230,6 +231,62 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     return result;
 }
 
+// The same start with one label for a window: the process, Qt, the controller and the snapshot
+// the dashboard waits for, then a single line painted. What no screen fed by this snapshot can
+// beat on this machine; ui-bench minus this is what the window's own build and paint cost.
+QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
+    auto* controller = new AppController;
+    controller->prepareStart(folder);
+    QLabel window;
+    window.resize(1280, 720);
+    window.show();
+    QEventLoop loop;
+    double snapshotMs = -1;
+    double firstScreenMs = -1;
+    QString failure;
+    QObject::connect(controller, &AppController::snapshotChanged, &loop, [&] {
+        const auto& snapshot = controller->snapshot();
+        if (snapshotMs >= 0 || !snapshot)
+            return;
+        snapshotMs = msSince(sinceStart);
+        window.setText(QStringLiteral("%1 · %2 changes · %3 commits")
+                           .arg(snapshot->branch)
+                           .arg(snapshot->changes.size())
+                           .arg(snapshot->recentCommits.size()));
+        QTimer::singleShot(0, &loop, [&] {
+            window.grab();
+            firstScreenMs = msSince(sinceStart);
+            std::fputs("first-screen\n", stderr);
+            std::fflush(stderr);
+            loop.quit();
+        });
+    });
+    QObject::connect(controller, &AppController::statusChanged, &loop, [&] {
+        if (controller->statusIsError() && !controller->snapshot()) {
+            failure = controller->statusMessage();
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(120000, &loop, [&] {
+        failure = QStringLiteral("no snapshot within 120 s");
+        loop.quit();
+    });
+    controller->initializeApp(folder);
+    loop.exec();
+    if (!failure.isEmpty())
+        throw GitError(QStringLiteral("ui-bench --floor: ") + failure);
+    // The tag list and the checks that follow the first snapshot end before the controller goes.
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    QJsonObject result{
+        {QStringLiteral("snapshotMs"), snapshotMs},
+        {QStringLiteral("firstScreenMs"), firstScreenMs},
+        {QStringLiteral("peakRssMiB"),
+         std::round(static_cast<double>(platform::peakResidentBytes()) / 1048576.0 * 10) / 10}};
+    delete controller;
+    return result;
+}
+
 // Settings of their own, so that a run neither reads nor changes the user's, with the legal
 // documents accepted as on any computer after the first start.
 void isolateSettings(QTemporaryDir& dir) {
@@ -244,12 +301,15 @@ void isolateSettings(QTemporaryDir& dir) {
 QJsonObject uiBenchRun(GitService&, QStringList args) {
     const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
     const bool startOnly = takeFlag(args, QStringLiteral("--start-only"));
+    const bool floor = takeFlag(args, QStringLiteral("--floor"));
     if (args.size() != 1)
         throw UsageError{QStringLiteral("expected one folder")};
     QElapsedTimer sinceStart;
     sinceStart.start();
     QTemporaryDir dir;
     isolateSettings(dir);
+    if (floor)
+        return floorOnce(QDir(args.first()).absolutePath(), sinceStart);
     return runOnce(QDir(args.first()).absolutePath(), sinceStart, tiling, startOnly);
 }
 
@@ -263,7 +323,8 @@ double median(QList<double> values) {
 QJsonObject uiBench(GitService&, QStringList args) {
     const qint64 runs = takeNumberOption(args, QStringLiteral("--runs")).value_or(5);
     const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
-    if (args.size() != 1 || runs < 1)
+    const bool floor = takeFlag(args, QStringLiteral("--floor"));
+    if (args.size() != 1 || runs < 1 || (tiling && floor))
         throw UsageError{QStringLiteral("expected one folder and a positive --runs")};
     const QString folder = QDir(args.first()).absolutePath();
     QJsonArray all;
@@ -283,6 +344,8 @@ QJsonObject uiBench(GitService&, QStringList args) {
         QStringList childArgs{QStringLiteral("ui-bench-run"), folder};
         if (tiling)
             childArgs << QStringLiteral("--tiling");
+        if (floor)
+            childArgs << QStringLiteral("--floor");
         child.start(QCoreApplication::applicationFilePath(), childArgs);
         // From the start of the process to its first complete screen.
         double startToScreen = -1;
@@ -318,24 +381,24 @@ QJsonObject uiBench(GitService&, QStringList args) {
     QJsonObject medians;
     for (auto it = figures.cbegin(); it != figures.cend(); ++it)
         medians.insert(it.key(), median(it.value()));
-    return QJsonObject{{QStringLiteral("folder"), folder},
-                       {QStringLiteral("tiling"), tiling},
-                       {QStringLiteral("runs"), runs},
-                       {QStringLiteral("median"), medians},
-                       {QStringLiteral("each"), all}};
+    return QJsonObject{{QStringLiteral("folder"), folder},  {QStringLiteral("tiling"), tiling},
+                       {QStringLiteral("floor"), floor},    {QStringLiteral("runs"), runs},
+                       {QStringLiteral("median"), medians}, {QStringLiteral("each"), all}};
 }
 
 const bool registered =
-    registerCommand({QStringLiteral("ui-bench"), QStringLiteral("<folder> [--runs N] [--tiling]"),
+    registerCommand({QStringLiteral("ui-bench"),
+                     QStringLiteral("<folder> [--runs N] [--tiling | --floor]"),
                      QStringLiteral("starts the main window off-screen on the repository N times "
                                     "(default 5), each in a fresh process, and prints the median "
                                     "and every run: time to the first complete screen, longest "
                                     "main-thread stall, peak RSS, the changes list scrolled to its "
                                     "end and the history scrolled to page 20; --tiling opens a "
-                                    "workspace of twelve windows instead"),
+                                    "workspace of twelve windows instead; --floor starts with one "
+                                    "label for a window, painted once the snapshot is in"),
                      uiBench}) &&
     registerCommand({QStringLiteral("ui-bench-run"),
-                     QStringLiteral("<folder> [--tiling] [--start-only]"),
+                     QStringLiteral("<folder> [--tiling] [--start-only] [--floor]"),
                      QStringLiteral("one run of ui-bench in this process; --start-only stops "
                                     "after the start (for a profiler)"),
                      uiBenchRun, true});
