@@ -6,6 +6,7 @@
 #include <psapi.h>
 #else
 #include <sys/resource.h>
+#include <time.h>
 #endif
 
 namespace corvant::platform {
@@ -25,6 +26,23 @@ qint64 peakResidentBytes() {
 #else
     return static_cast<qint64>(usage.ru_maxrss) * 1024; // kibibytes
 #endif
+#endif
+}
+
+qint64 threadCpuNanoseconds() {
+#ifdef Q_OS_WIN
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        return -1;
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<qint64>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) * 100; // 100 ns units
+#else
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return -1;
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 #endif
 }
 

@@ -21,7 +21,6 @@
 #include "views/history/CommitHistoryDialog.h"
 #include "views/history/CommitListView.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,34 +47,51 @@ double msSince(const QElapsedTimer& timer) {
     return std::round(static_cast<double>(timer.nsecsElapsed()) / 1e4) / 100.0;
 }
 
-// The longest time the event loop spent between waking up and waiting again: how long the
-// window could not answer. Counting starts when the object is made.
+// The longest time the main thread could not answer: a timer asks every millisecond, and the
+// longest gap between two of its turns (less the millisecond) is the longest stall, whatever
+// held the thread (work of ours, or the processor taken by others). The dispatcher's awake and
+// aboutToBlock signals do not bracket the work on every platform (with glib, a timer's work falls
+// outside them), so they are not used. Counting starts when the object is made.
 class StallMeter : public QObject {
 public:
-    explicit StallMeter(QAbstractEventDispatcher* dispatcher) {
-        m_busy.start();
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_busy.restart(); });
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { m_longest = std::max(m_longest, msSince(m_busy)); });
+    StallMeter() {
+        m_gap.start();
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(1);
+        connect(&m_beat, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, std::max(0.0, msSince(m_gap) - 1.0));
+            m_gap.restart();
+        });
+        m_beat.start();
+        m_cpuStart = platform::threadCpuNanoseconds();
     }
     double longest() const { return m_longest; }
-    // Forgets what came before, also the time since the last wake-up (a loop of the bench's
-    // own may have run since).
+    // The processor time the main thread used since the last reset, in ms.
+    double cpu() const {
+        return std::round(static_cast<double>(platform::threadCpuNanoseconds() - m_cpuStart) /
+                          1e4) /
+               100.0;
+    }
+    // Forgets what came before, also the time since the last turn (a loop of the bench's own
+    // may have run since).
     void reset() {
         m_longest = 0;
-        m_busy.restart();
+        m_gap.restart();
+        m_cpuStart = platform::threadCpuNanoseconds();
     }
 
 private:
-    QElapsedTimer m_busy;
+    QTimer m_beat;
+    QElapsedTimer m_gap;
     double m_longest = 0;
+    qint64 m_cpuStart = 0;
 };
 
 // One run, in this process: start, first complete screen, the changes list scrolled to its end
 // a page at a time, the history scrolled to page 20.
 QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling,
                     bool startOnly) {
-    StallMeter stalls(QAbstractEventDispatcher::instance());
+    StallMeter stalls;
     QJsonObject result;
     // As the program starts: git begins on the repository and the icon font loads while the
     // window is built.
@@ -156,6 +172,28 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     if (startOnly)
         return result;
 
+    // A refresh, as after every command: the screen disabled while git runs, the new snapshot,
+    // the screen enabled again and painted. How long the main thread worked for it in all.
+    double refreshStall = 0;
+    {
+        QEventLoop refreshed;
+        QElapsedTimer wall;
+        stalls.reset();
+        wall.start();
+        controller.refresh([&] {
+            QTimer::singleShot(0, &refreshed, [&] {
+                window.grab();
+                refreshed.quit();
+            });
+        });
+        refreshed.exec();
+        refreshStall = stalls.longest();
+        result.insert(QStringLiteral("refresh"),
+                      QJsonObject{{QStringLiteral("totalMs"), msSince(wall)},
+                                  {QStringLiteral("mainThreadCpuMs"), stalls.cpu()},
+                                  {QStringLiteral("longestStallMs"), stalls.longest()}});
+    }
+
     // The changes list, a page at a time to its end, each step painted: the frame time of
     // scrolling. (A loop of its own, not the event loop: not counted as a stall.)
     if (auto* list = window.findChild<ChangesList*>(); list && list->isVisible()) {
@@ -224,7 +262,8 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
                         {QStringLiteral("error"), dialog->lastError()}});
         dialog->close();
     }
-    result.insert(QStringLiteral("longestStallMs"), std::max(startStall, historyStall));
+    result.insert(QStringLiteral("longestStallMs"),
+                  std::max({startStall, refreshStall, historyStall}));
     result.insert(QStringLiteral("peakRssMiB"),
                   std::round(static_cast<double>(platform::peakResidentBytes()) / 1048576.0 * 10) /
                       10);
@@ -374,6 +413,11 @@ QJsonObject uiBench(GitService&, QStringList args) {
         keep(QStringLiteral("historyLastPageMs"), history.value(QStringLiteral("lastPageMs")));
         keep(QStringLiteral("historyTotalMs"), history.value(QStringLiteral("totalMs")));
         keep(QStringLiteral("historyStallMs"), history.value(QStringLiteral("longestStallMs")));
+        const QJsonObject refresh = run.value(QStringLiteral("refresh")).toObject();
+        keep(QStringLiteral("refreshMs"), refresh.value(QStringLiteral("totalMs")));
+        keep(QStringLiteral("refreshMainThreadCpuMs"),
+             refresh.value(QStringLiteral("mainThreadCpuMs")));
+        keep(QStringLiteral("refreshStallMs"), refresh.value(QStringLiteral("longestStallMs")));
         const QJsonObject scroll = run.value(QStringLiteral("changesScroll")).toObject();
         keep(QStringLiteral("changesSlowestPageMs"), scroll.value(QStringLiteral("slowestPageMs")));
         all.append(run);
