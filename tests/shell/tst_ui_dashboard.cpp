@@ -16,6 +16,9 @@
 #include "ui/widgets/Ui.h"
 #include "views/changes/ChangesList.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -192,18 +195,51 @@ private slots:
         QVERIFY(focusedIn(QStringLiteral("status-error-log")));
     }
 
+    void busyDisablesCommandsButKeepsTheField_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("a staged change") << QStringLiteral("staged");
+        QTest::newRow("a merge with a conflict") << QStringLiteral("conflict");
+        QTest::newRow("a clean tree") << QStringLiteral("clean");
+    }
+
+    // When an operation starts, the page built idle disables its commands in place; what it
+    // shows then is what a page built while busy shows.
     void busyDisablesCommandsButKeepsTheField() {
+        QFETCH(QString, state);
         test::RepoFixture repo;
         repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
-        repo.write(QStringLiteral("a.txt"), "changed\n");
-        repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+        if (state == QStringLiteral("staged")) {
+            repo.write(QStringLiteral("a.txt"), "changed\n");
+            repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+        } else if (state == QStringLiteral("conflict")) {
+            repo.makeConflict();
+            repo.write(QStringLiteral("extra.txt"), "staged\n");
+            repo.git({QStringLiteral("add"), QStringLiteral("extra.txt")});
+        }
 
         AppController controller;
         QVERIFY(openAndWait(controller, repo.path()));
         Screen screen(controller);
         Dashboard& dashboard = screen.dashboard;
-        QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
-        QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
+        if (state == QStringLiteral("staged")) {
+            QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
+            QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
+        }
+        // Every control of the page by its key: enabled or not, and whether the lists take
+        // clicks.
+        const auto shown = [&] {
+            QMap<QString, bool> controls;
+            for (auto* control : dashboard.findChildren<QAbstractButton*>()) {
+                if (ui::shownOrAboutTo(control, &dashboard))
+                    controls.insert(ui::focusKey(control), control->isEnabled());
+            }
+            if (auto* list = dashboard.findChild<ChangesList*>();
+                list && ui::shownOrAboutTo(list, &dashboard))
+                controls.insert(QStringLiteral("changes list busy"), list->busy());
+            return controls;
+        };
+        const QMap<QString, bool> idle = shown();
+        QVERIFY(idle.values().contains(true));
 
         auto gate = std::make_shared<QSemaphore>();
         bool done = false;
@@ -214,15 +250,74 @@ private slots:
             },
             [&](Outcome<GitResult>) { done = true; });
         QVERIFY(controller.busy());
-        screen.rerender();
+        QPointer<QWidget> header = child(dashboard, QStringLiteral("summary-branch"));
+        QVERIFY(dashboard.showBusy());
+        QVERIFY(!dashboard.showBusy()); // once
+        settle();
+        QVERIFY(header); // in place: nothing was rebuilt
+        const QMap<QString, bool> inPlace = shown();
+        QCOMPARE(inPlace.keys(), idle.keys());
         for (auto* button : dashboard.findChildren<QPushButton*>())
             QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
         for (auto* button : dashboard.findChildren<QToolButton*>())
             QVERIFY2(!button->isEnabled(), qPrintable(button->toolTip() + button->text()));
         // Typing goes on while a command runs.
-        QVERIFY(dashboard.commitField()->isEnabled());
+        QVERIFY(dashboard.commitField()->isEnabled() || state == QStringLiteral("clean"));
+
+        screen.rerender();
+        QVERIFY(!header);
+        QCOMPARE(inPlace, shown());
         gate->release();
         QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
+        screen.rerender();
+        QCOMPARE(shown(), idle);
+    }
+
+    // An operation started from the keyboard: the commands are disabled where they are, the
+    // focus waits on the page and comes back to the control when the operation has ended.
+    void anOperationKeepsThePageAndGivesTheFocusBack() {
+        test::RepoFixture repo;
+        repo.commitFile(QStringLiteral("a.txt"), "a\n", QStringLiteral("first"));
+        auto* controller = new AppController;
+        controller->initializeApp();
+        MainWindow window(controller);
+        QVERIFY(startAndOpen(window, *controller, repo.path(), QSize(1280, 720)));
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* dashboard = window.findChild<Dashboard*>();
+        QPointer<QPushButton> pull;
+        for (QPushButton* button : dashboard->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Pull"))
+                pull = button;
+        }
+        QVERIFY(pull && pull->isEnabled());
+        QPointer<QToolButton> clone = child<QToolButton>(window, QStringLiteral("nav:clone"));
+        QVERIFY(clone && clone->isEnabled());
+        pull->setFocus();
+
+        auto gate = std::make_shared<QSemaphore>();
+        bool done = false;
+        controller->runGit(
+            [gate](const QString&) {
+                gate->acquire();
+                return GitResult{};
+            },
+            [&](Outcome<GitResult>) { done = true; });
+        QTRY_VERIFY(pull && !pull->isEnabled());
+        QVERIFY(clone && !clone->isEnabled());
+        // The error log stays open while git works.
+        QVERIFY(child(window, QStringLiteral("error-log-tile"))
+                    ->findChild<QToolButton*>()
+                    ->isEnabled());
+        auto* holder = qobject_cast<QAbstractScrollArea*>(QApplication::focusWidget());
+        QVERIFY(holder && dashboard->isAncestorOf(holder));
+
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return done && !controller->busy(); }, 30000));
+        QTRY_VERIFY(!pull || !ui::shownOrAboutTo(pull, dashboard)); // rebuilt at the end
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(focused && focused->isEnabled());
+        QCOMPARE(focused->text(), QStringLiteral("Pull"));
     }
 
     void revertInProgressHidesTheMergeBanner() {

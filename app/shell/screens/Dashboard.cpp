@@ -14,6 +14,8 @@
 #include "ui/widgets/FlowBox.h"
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Ui.h"
+#include "views/branches/BranchChips.h"
+#include "views/changes/ChangesList.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -192,6 +194,7 @@ int Dashboard::pageRoom() const {
 
 void Dashboard::buildPage() {
     ui::clearLayout(m_page);
+    m_idle.clear();
     const int margin = m_layoutWidth > 1050 ? 36 : 22;
     m_page->setContentsMargins(margin, 24, margin, 28);
     m_page->addWidget(header());
@@ -229,6 +232,7 @@ void Dashboard::render() {
     const int previousClass = m_renderedWidthClass;
     m_renderedWidthClass = widthClass(width(), scale);
     m_scroll->setAccessibleName(m_controller.snapshot()->name);
+    m_shownBusy = m_controller.busy();
     // The field outlives the rebuild; so do its focus and cursor.
     QWidget* focused = window()->focusWidget();
     const bool fieldFocused = focused == m_commitField;
@@ -274,6 +278,19 @@ void Dashboard::render() {
     } else if (focusInPage) {
         placeFocus(focusedName, focusedText);
     }
+}
+
+bool Dashboard::showBusy() {
+    if (!m_controller.snapshot() || !m_shown || m_shownBusy || m_renderedWidthClass < 0)
+        return false;
+    m_shownBusy = true;
+    m_idle.setBusy(true);
+    if (m_changesList)
+        m_changesList->setBusy(true);
+    if (m_branchChips)
+        m_branchChips->setBusy(true);
+    renderStatus();
+    return true;
 }
 
 bool Dashboard::showsAllButTheTagsOf(const RepositorySnapshot& now) const {
@@ -365,15 +382,18 @@ QWidget* Dashboard::header() {
     layout->addLayout(titles, oneRow ? 1 : 0);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    buttons->addWidget(iconButton(u"archive", QStringLiteral("Stash"), m_commands.stash, idle));
-    buttons->addWidget(iconButton(u"account_tree", localize(QStringLiteral("openBranchGraph"), loc),
-                                  m_commands.graph, idle));
-    buttons->addWidget(iconButton(u"cloud_download",
-                                  localize(QStringLiteral("cloneRepository"), loc),
-                                  m_commands.clone, idle));
     buttons->addWidget(
-        iconButton(u"refresh", localize(QStringLiteral("refresh"), loc), m_commands.refresh, idle));
-    buttons->addWidget(ui::button(QStringLiteral("Fetch"), m_commands.fetch, idle, "filled"));
+        m_idle.add(iconButton(u"archive", QStringLiteral("Stash"), m_commands.stash, idle)));
+    buttons->addWidget(
+        m_idle.add(iconButton(u"account_tree", localize(QStringLiteral("openBranchGraph"), loc),
+                              m_commands.graph, idle)));
+    buttons->addWidget(
+        m_idle.add(iconButton(u"cloud_download", localize(QStringLiteral("cloneRepository"), loc),
+                              m_commands.clone, idle)));
+    buttons->addWidget(m_idle.add(iconButton(u"refresh", localize(QStringLiteral("refresh"), loc),
+                                             m_commands.refresh, idle)));
+    buttons->addWidget(
+        m_idle.add(ui::button(QStringLiteral("Fetch"), m_commands.fetch, idle, "filled")));
     if (!oneRow)
         buttons->addStretch();
     layout->addLayout(buttons);
@@ -425,7 +445,7 @@ QWidget* Dashboard::banners() {
     message->setWordWrap(true);
     layout->addWidget(message, 1);
     for (QPushButton* button : buttons)
-        layout->addWidget(button);
+        layout->addWidget(m_idle.add(button));
     return banner;
 }
 
@@ -450,8 +470,8 @@ QWidget* Dashboard::commitGraphOffer() {
         localize(QStringLiteral("noThanks"), loc),
         [controller] { controller->declineCommitGraph(); }, idle, "text");
     decline->setObjectName(QStringLiteral("commit-graph-decline"));
-    layout->addWidget(write);
-    layout->addWidget(decline);
+    layout->addWidget(m_idle.add(write));
+    layout->addWidget(m_idle.add(decline));
     return banner;
 }
 
@@ -487,11 +507,11 @@ QWidget* Dashboard::summary() {
                 : localize(QStringLiteral("noUpstreamBranch"), loc),
             "summary-sync");
     layout->addLayout(tiles);
-    QList<QWidget*> buttons{
-        ui::button(QStringLiteral("Pull"), m_commands.pull, idle),
-        ui::button(QStringLiteral("Push"), m_commands.push, idle),
-        ui::button(QStringLiteral("Stash"), m_commands.stash, idle),
-        ui::button(localize(QStringLiteral("newBranch"), loc), m_commands.newBranch, idle)};
+    QList<QWidget*> buttons{m_idle.add(ui::button(QStringLiteral("Pull"), m_commands.pull, idle)),
+                            m_idle.add(ui::button(QStringLiteral("Push"), m_commands.push, idle)),
+                            m_idle.add(ui::button(QStringLiteral("Stash"), m_commands.stash, idle)),
+                            m_idle.add(ui::button(localize(QStringLiteral("newBranch"), loc),
+                                                  m_commands.newBranch, idle))};
     if (inRow) {
         auto* actions = new QHBoxLayout;
         actions->addWidget(buttons[0]);

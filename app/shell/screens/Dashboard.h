@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/flows/ShellCommands.h"
+#include "ui/widgets/IdleControls.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -22,9 +23,10 @@ class BranchChips;
 class ChangesList;
 
 // The open repository in classic mode: header, banners, summary, status line and the cards for
-// changes, recent commits, branches and tags. Rebuilt from the controller when the repository or
-// the busy flag changes, keeping the scroll position; the status line is rebuilt on its own. The
-// commit message field persists (its text lives in the controller).
+// changes, recent commits, branches and tags. Rebuilt from the controller when the repository
+// changes or an operation ends, keeping the scroll position; when one starts, its commands are
+// disabled in place. The status line is rebuilt on its own. The commit message field persists
+// (its text lives in the controller).
 class Dashboard : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,12 @@ public:
     void renderTags();
     // Rebuilds only the status line.
     void renderStatus();
+    // An operation started: disables the page's commands in place (the commit message stays
+    // editable) and shows the busy status line. False, and nothing done, when the page was not
+    // built idle; then it needs render().
+    bool showBusy();
+    // Whether `widget` is one of the commands showBusy() disables.
+    bool disabledWhileBusy(const QWidget* widget) const { return m_idle.holds(widget); }
     // Updates the running transfer's progress and its Cancel in the status line, in place.
     void renderProgress();
     // Shows the controller's commit message when something other than typing replaced it.
@@ -85,6 +93,8 @@ private:
     // (and its current row and scroll position stay). Goes with its card when there are no changes.
     QPointer<ChangesList> m_changesList;
     QPointer<BranchChips> m_branchChips; // the same, for the branches
+    IdleControls m_idle;                 // the commands an operation disables
+    bool m_shownBusy = false;            // whether the page shows an operation running
 
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;

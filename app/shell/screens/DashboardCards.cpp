@@ -58,11 +58,12 @@ QWidget* Dashboard::changesCard() {
     QVBoxLayout* layout = cardLayout(card);
     QList<QWidget*> actions;
     if (!snapshot.changes.isEmpty()) {
-        actions << ui::button(localize(QStringLiteral("stageAll"), loc), m_commands.stageAll,
-                              idle && !snapshot.hasConflicts());
+        actions << m_idle.add(ui::button(localize(QStringLiteral("stageAll"), loc),
+                                         m_commands.stageAll, idle && !snapshot.hasConflicts()));
         actions.last()->setObjectName(QStringLiteral("stage-all"));
-        actions << ui::button(localize(QStringLiteral("discardAllCommand"), loc),
-                              m_commands.discardAll, idle && !snapshot.hasConflicts(), "text");
+        actions << m_idle.add(ui::button(localize(QStringLiteral("discardAllCommand"), loc),
+                                         m_commands.discardAll, idle && !snapshot.hasConflicts(),
+                                         "text"));
         actions.last()->setObjectName(QStringLiteral("discard-all"));
     }
     // The undo stays offered after everything was discarded and the tree is clean.
@@ -117,6 +118,7 @@ QWidget* Dashboard::changesCard() {
     QPushButton* unstage = ui::button(localize(QStringLiteral("unstageAll"), loc),
                                       m_commands.unstageAll, idle && staged > 0, "text");
     unstage->setObjectName(QStringLiteral("unstage-all"));
+    m_idle.add(unstage);
     if (m_layoutWidth >= 600 * ui::textScale(this)) {
         auto* stagedRow = new QHBoxLayout;
         stagedRow->addWidget(count, 1);
@@ -144,6 +146,7 @@ void Dashboard::addCommitArea(QVBoxLayout* layout) {
     amend->setChecked(amending);
     amend->setEnabled(!m_controller.busy() && !snapshot.recentCommits.isEmpty() &&
                       static_cast<bool>(m_commands.amend));
+    m_idle.add(amend);
     const auto toggleAmend = m_commands.amend;
     connect(amend, &QCheckBox::clicked, amend, [toggleAmend] {
         if (toggleAmend)
@@ -183,6 +186,7 @@ void Dashboard::addCommitArea(QVBoxLayout* layout) {
         localize(amending ? QStringLiteral("amendCommit") : QStringLiteral("createCommit"), loc),
         m_commands.commit, canCommit(), "filled");
     commit->setObjectName(QStringLiteral("create-commit"));
+    m_idle.add(commit);
     layout->addWidget(commit);
 }
 
@@ -194,8 +198,8 @@ QWidget* Dashboard::activityCard() {
     QVBoxLayout* layout = cardLayout(card);
     QList<QWidget*> actions;
     if (!snapshot.recentCommits.isEmpty())
-        actions << ui::button(localize(QStringLiteral("openHistory"), loc), m_commands.history,
-                              !m_controller.busy(), "text");
+        actions << m_idle.add(ui::button(localize(QStringLiteral("openHistory"), loc),
+                                         m_commands.history, !m_controller.busy(), "text"));
     layout->addWidget(cardHeader(QStringLiteral("commitHistory"), actions));
     if (snapshot.recentCommits.isEmpty()) {
         layout->addWidget(ui::label(localize(QStringLiteral("noCommitsYet"), loc), "muted"));
@@ -222,11 +226,14 @@ QWidget* Dashboard::branchesCard() {
     QFrame* card = ui::card();
     card->setObjectName(QStringLiteral("branches-card"));
     QVBoxLayout* layout = cardLayout(card);
-    layout->addWidget(cardHeader(
-        QStringLiteral("branches"),
-        {ui::button(localize(QStringLiteral("mergeBranch"), loc), m_commands.merge, idle, "text"),
-         ui::button(localize(QStringLiteral("create"), loc), m_commands.newBranch, idle, "text"),
-         ui::button(localize(QStringLiteral("graph"), loc), m_commands.graph, idle, "text")}));
+    layout->addWidget(
+        cardHeader(QStringLiteral("branches"),
+                   {m_idle.add(ui::button(localize(QStringLiteral("mergeBranch"), loc),
+                                          m_commands.merge, idle, "text")),
+                    m_idle.add(ui::button(localize(QStringLiteral("create"), loc),
+                                          m_commands.newBranch, idle, "text")),
+                    m_idle.add(ui::button(localize(QStringLiteral("graph"), loc), m_commands.graph,
+                                          idle, "text"))}));
     const bool any = std::any_of(snapshot.branches.cbegin(), snapshot.branches.cend(),
                                  [](const GitBranch& branch) { return !branch.remote; });
     if (!any) {
@@ -271,11 +278,11 @@ QWidget* Dashboard::tagsCard() {
     QFrame* card = ui::card();
     card->setObjectName(QStringLiteral("tags-card"));
     QVBoxLayout* layout = cardLayout(card);
-    layout->addWidget(cardHeader(
-        QStringLiteral("versionTags"),
-        {ui::button(localize(QStringLiteral("createTag"), loc), m_commands.createTag, idle, "text"),
-         ui::button(localize(QStringLiteral("pushTag"), loc), m_commands.publishTag, idle,
-                    "tonal")}));
+    layout->addWidget(cardHeader(QStringLiteral("versionTags"),
+                                 {m_idle.add(ui::button(localize(QStringLiteral("createTag"), loc),
+                                                        m_commands.createTag, idle, "text")),
+                                  m_idle.add(ui::button(localize(QStringLiteral("pushTag"), loc),
+                                                        m_commands.publishTag, idle, "tonal"))}));
     if (snapshot.tags.isEmpty()) {
         // The list follows the rest of the snapshot: none yet is not "none".
         QLabel* none =

@@ -23,6 +23,7 @@
 #include "ui/widgets/Ui.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -154,7 +155,10 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
                            ? TagsPart
                            : SidebarPart | ContentPart);
     });
-    connect(m_controller, &AppController::busyChanged, this, schedule(SidebarPart | ContentPart));
+    // An operation's start disables the commands in place; its end rebuilds what it changed.
+    connect(m_controller, &AppController::busyChanged, this, [this] {
+        scheduleRender(m_controller->busy() ? BusyPart : SidebarPart | ContentPart);
+    });
     connect(m_controller, &AppController::statusChanged, this, schedule(StatusPart));
     connect(m_controller, &AppController::errorLogChanged, this,
             schedule(SidebarPart | StatusPart));
@@ -407,7 +411,9 @@ void MainWindow::render(int parts) {
     m_drawerButton->setToolTip(m_drawerButton->accessibleName());
     m_sidebar->setShowsBrand(!compact);
     placeSidebar(compact);
-    if (parts & SidebarPart)
+    if (parts & BusyPart)
+        holdFocusWhileBusy(focused);
+    if ((parts & SidebarPart) || ((parts & BusyPart) && !m_sidebar->showBusy()))
         m_sidebar->render();
     if (placeWorkspace()) {
         // The workspace fills the window alone: no sidebar, no app bar.
@@ -418,6 +424,12 @@ void MainWindow::render(int parts) {
         if (m_content->currentWidget() != m_dashboard)
             parts |= ContentPart;
         m_content->setCurrentWidget(m_dashboard);
+        if ((parts & BusyPart) && !(parts & ContentPart)) {
+            if (m_dashboard->showBusy())
+                parts &= ~StatusPart; // shown with it
+            else
+                parts |= ContentPart;
+        }
         if (parts & ContentPart) {
             // The page takes its final width first, so that it is built once, for that width.
             if (layout())
@@ -431,12 +443,35 @@ void MainWindow::render(int parts) {
         }
     } else {
         m_content->setCurrentWidget(m_welcome);
-        if (parts & (ContentPart | StatusPart))
+        if (parts & (ContentPart | StatusPart | BusyPart))
             m_welcome->render();
     }
     QWidget* now = focusWidget();
     if (!focusKey.isEmpty() && (!now || now != focused || !ui::shownOrAboutTo(now, m_scaffold)))
         ui::restoreFocus(m_scaffold, focusKey);
+    if (!m_busyFocusKey.isEmpty() && !m_controller->busy()) {
+        // Unless the user moved it meanwhile, the focus goes back to the control it left.
+        if (m_busyFocusHolder && focusWidget() == m_busyFocusHolder)
+            ui::restoreFocus(m_scaffold, m_busyFocusKey);
+        m_busyFocusKey.clear();
+        m_busyFocusHolder = nullptr;
+    }
+}
+
+void MainWindow::holdFocusWhileBusy(QWidget* focused) {
+    if (!focused || !(m_sidebar->disabledWhileBusy(focused) ||
+                      (m_dashboard->isVisible() && m_dashboard->disabledWhileBusy(focused))))
+        return;
+    // Disabled, the control would hand the focus to the next one in the chain; it waits on the
+    // scrolling page around it instead, which a screen reader names.
+    QWidget* holder = focused->parentWidget();
+    while (holder && !qobject_cast<QAbstractScrollArea*>(holder))
+        holder = holder->parentWidget();
+    if (!holder)
+        return;
+    m_busyFocusKey = ui::focusKey(focused);
+    m_busyFocusHolder = holder;
+    holder->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace corvant

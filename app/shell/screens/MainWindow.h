@@ -3,6 +3,7 @@
 #include "shell/flows/ShellCommands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -48,8 +49,16 @@ protected:
 private:
     void buildCommands();
     // The parts of the screen a change touches.
-    // TagsPart: only what a tag listing changes (see Dashboard::renderTags).
-    enum Part { SidebarPart = 1, ContentPart = 2, StatusPart = 4, TagsPart = 8, Everything = 7 };
+    // TagsPart: only what a tag listing changes (see Dashboard::renderTags). BusyPart: an
+    // operation started; the sidebar and the dashboard disable their commands in place.
+    enum Part {
+        SidebarPart = 1,
+        ContentPart = 2,
+        StatusPart = 4,
+        TagsPart = 8,
+        BusyPart = 16,
+        Everything = 7
+    };
     void scheduleRender(int parts = Everything);
     void render(int parts = Everything);
     void applyTheme();
@@ -58,6 +67,8 @@ private:
     // Shows the workspace for the open repository (a new one for another repository), or, when
     // tiling is off, lets it go; true when it is shown.
     bool placeWorkspace();
+    // Before an operation disables the focused control in place: keeps the focus on the page.
+    void holdFocusWhileBusy(QWidget* focused);
 
     AppController* m_controller;
     ShellCommands m_commands;
@@ -77,6 +88,10 @@ private:
     // Notes and photos of the workspace, read once and shared by every repository's screen.
     std::shared_ptr<ScratchpadStore> m_scratchpads;
     int m_pendingParts = 0;
+    // The control that had the focus when an operation disabled it in place: the focus waits on
+    // the page (m_busyFocusHolder) and goes back to it when the operation ends.
+    QString m_busyFocusKey;
+    QPointer<QWidget> m_busyFocusHolder;
     bool m_drawerOpen = false;
     bool m_renderedCompact = false;
     bool m_themeApplied = false;

@@ -76,6 +76,7 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
     button->setEnabled(static_cast<bool>(action) && !m_controller.busy());
+    m_idle.add(button);
     if (!action)
         button->setToolTip(notAvailableYet(locale()));
     if (action) {
@@ -91,9 +92,19 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     return row;
 }
 
+bool Sidebar::showBusy() {
+    if (m_shownBusy)
+        return false;
+    m_shownBusy = true;
+    m_idle.setBusy(true);
+    return true;
+}
+
 void Sidebar::render() {
     ui::clearLayout(m_list);
     ui::clearLayout(m_bottom);
+    m_idle.clear();
+    m_shownBusy = m_controller.busy();
     const auto& snapshot = m_controller.snapshot();
     const QLocale loc = locale();
     m_scroll->setAccessibleName(localize(QStringLiteral("navigationMenu"), loc));
@@ -195,6 +206,7 @@ void Sidebar::render() {
     errors->setObjectName(QStringLiteral("error-log-tile"));
     if (auto* button = errors->findChild<QToolButton*>()) {
         button->setEnabled(static_cast<bool>(m_commands.errorLog)); // also while busy
+        m_idle.remove(button);
         if (badge)
             button->setAccessibleName(button->text() + QStringLiteral(" (") + badge->text() + u')');
     }
@@ -203,8 +215,10 @@ void Sidebar::render() {
     // command's own key does.
     QWidget* settings = tile(QStringLiteral("settings"), QStringLiteral("settings"), false, false,
                              m_commands.settings);
-    if (auto* button = settings->findChild<QToolButton*>())
+    if (auto* button = settings->findChild<QToolButton*>()) {
         button->setEnabled(static_cast<bool>(m_commands.settings));
+        m_idle.remove(button);
+    }
     m_bottom->addWidget(settings);
     m_bottom->addWidget(ui::label(localize(QStringLiteral("corvantVersion"), loc), "muted"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/flows/ShellCommands.h"
+#include "ui/widgets/IdleControls.h"
 
 #include <QWidget>
 
@@ -18,6 +19,11 @@ class Sidebar : public QWidget {
 public:
     Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
+    // An operation started: disables the tiles that wait for it, in place. False, and nothing
+    // done, when the sidebar was not built idle; then it needs render().
+    bool showBusy();
+    // Whether `widget` is one of the tiles showBusy() disables.
+    bool disabledWhileBusy(const QWidget* widget) const { return m_idle.holds(widget); }
     // As a drawer under the app bar, which already shows the brand, the sidebar leaves it out.
     void setShowsBrand(bool shows) { m_showsBrand = shows; }
     // Runs before the action of any tile (the drawer closes itself).
@@ -36,6 +42,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     bool m_showsBrand = true;
     QVBoxLayout* m_bottom = nullptr;
+    IdleControls m_idle;
+    bool m_shownBusy = false;
 };
 
 } // namespace corvant
