@@ -1,6 +1,7 @@
 // The classic screen against real repositories: the dashboard's enabling rules and banners, the
 // tags card, the scaffold's compact switch, the error log dialog and the load-error view.
 
+#include "git/DiscardRecord.h"
 #include "git/GitService.h"
 #include "shell/screens/Dashboard.h"
 #include "shell/screens/ErrorLogDialog.h"
@@ -47,6 +48,7 @@ ShellCommands allCommands() {
     c.openDiff = [](const GitChange&) {};
     c.checkout = c.deleteBranch = [](const QString&) {};
     c.openRecent = c.removeRecent = [](const QString&) {};
+    c.undoDiscard = none;
     return c;
 }
 
@@ -200,10 +202,12 @@ private slots:
         QTest::newRow("a staged change") << QStringLiteral("staged");
         QTest::newRow("a merge with a conflict") << QStringLiteral("conflict");
         QTest::newRow("a clean tree") << QStringLiteral("clean");
+        QTest::newRow("a discard to undo") << QStringLiteral("discarded");
     }
 
-    // When an operation starts, the page built idle disables its commands in place; what it
-    // shows then is what a page built while busy shows.
+    // When an operation starts, the page built idle disables its commands in place, as a page
+    // built while busy shows them; when it ends with the repository unchanged, they get their
+    // state back in place.
     void busyDisablesCommandsButKeepsTheField() {
         QFETCH(QString, state);
         test::RepoFixture repo;
@@ -219,26 +223,29 @@ private slots:
 
         AppController controller;
         QVERIFY(openAndWait(controller, repo.path()));
+        if (state == QStringLiteral("discarded"))
+            controller.setLastDiscard(DiscardRecord{repo.path(), {}});
         Screen screen(controller);
         Dashboard& dashboard = screen.dashboard;
         if (state == QStringLiteral("staged")) {
             QVERIFY(enabled(dashboard, QStringLiteral("stage-all")));
             QVERIFY(enabled(dashboard, QStringLiteral("create-commit")));
         }
-        // Every control of the page by its key: enabled or not, and whether the lists take
-        // clicks.
-        const auto shown = [&] {
+        if (state == QStringLiteral("discarded"))
+            QVERIFY(enabled(dashboard, QStringLiteral("undo-discard")));
+        // Every control of a page by its key: enabled or not, and whether the list takes clicks.
+        const auto shown = [](const Dashboard& page) {
             QMap<QString, bool> controls;
-            for (auto* control : dashboard.findChildren<QAbstractButton*>()) {
-                if (ui::shownOrAboutTo(control, &dashboard))
+            for (auto* control : page.findChildren<QAbstractButton*>()) {
+                if (ui::shownOrAboutTo(control, &page))
                     controls.insert(ui::focusKey(control), control->isEnabled());
             }
-            if (auto* list = dashboard.findChild<ChangesList*>();
-                list && ui::shownOrAboutTo(list, &dashboard))
+            if (auto* list = page.findChild<ChangesList*>();
+                list && ui::shownOrAboutTo(list, &page))
                 controls.insert(QStringLiteral("changes list busy"), list->busy());
             return controls;
         };
-        const QMap<QString, bool> idle = shown();
+        const QMap<QString, bool> idle = shown(dashboard);
         QVERIFY(idle.values().contains(true));
 
         auto gate = std::make_shared<QSemaphore>();
@@ -251,11 +258,11 @@ private slots:
             [&](Outcome<GitResult>) { done = true; });
         QVERIFY(controller.busy());
         QPointer<QWidget> header = child(dashboard, QStringLiteral("summary-branch"));
-        QVERIFY(dashboard.showBusy());
-        QVERIFY(!dashboard.showBusy()); // once
+        QVERIFY(dashboard.showBusy(true));
+        QVERIFY(dashboard.showBusy(true)); // already shown: nothing to do
         settle();
         QVERIFY(header); // in place: nothing was rebuilt
-        const QMap<QString, bool> inPlace = shown();
+        const QMap<QString, bool> inPlace = shown(dashboard);
         QCOMPARE(inPlace.keys(), idle.keys());
         for (auto* button : dashboard.findChildren<QPushButton*>())
             QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
@@ -264,13 +271,28 @@ private slots:
         // Typing goes on while a command runs.
         QVERIFY(dashboard.commitField()->isEnabled() || state == QStringLiteral("clean"));
 
-        screen.rerender();
-        QVERIFY(!header);
-        QCOMPARE(inPlace, shown());
-        gate->release();
-        QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
-        screen.rerender();
-        QCOMPARE(shown(), idle);
+        // A page built while busy shows the same (the undo of a discard it leaves out).
+        {
+            Screen busyScreen(controller);
+            QMap<QString, bool> built = shown(busyScreen.dashboard);
+            QMap<QString, bool> expected = inPlace;
+            if (state == QStringLiteral("discarded"))
+                expected.remove(QStringLiteral("undo-discard"));
+            QCOMPARE(built, expected);
+            // Built busy, it cannot be made idle in place.
+            gate->release();
+            QVERIFY(QTest::qWaitFor([&] { return done; }, 30000));
+            QVERIFY(!busyScreen.dashboard.showBusy(false));
+        }
+        QVERIFY(dashboard.showBusy(false));
+        QVERIFY(header);
+        QCOMPARE(shown(dashboard), idle);
+
+        // A changed repository is never shown by the commands' state alone.
+        QVERIFY(dashboard.showBusy(true));
+        repo.write(QStringLiteral("new.txt"), "new\n");
+        QVERIFY(openAndWait(controller, repo.path()));
+        QVERIFY(!dashboard.showBusy(false));
     }
 
     // An operation started from the keyboard: the commands are disabled where they are, the
@@ -314,7 +336,27 @@ private slots:
 
         gate->release();
         QVERIFY(QTest::qWaitFor([&] { return done && !controller->busy(); }, 30000));
-        QTRY_VERIFY(!pull || !ui::shownOrAboutTo(pull, dashboard)); // rebuilt at the end
+        // Nothing changed: the same controls are enabled again, and the focus is back.
+        QTRY_VERIFY(pull && pull->isEnabled());
+        QVERIFY(clone && clone->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), pull.data());
+
+        // With a change the page is rebuilt; the focus goes to the rebuilt control.
+        gate = std::make_shared<QSemaphore>();
+        done = false;
+        controller->runGit(
+            [gate](const QString&) {
+                gate->acquire();
+                return GitResult{};
+            },
+            [&](Outcome<GitResult>) { done = true; });
+        QTRY_VERIFY(pull && !pull->isEnabled());
+        repo.write(QStringLiteral("new.txt"), "new\n");
+        gate->release();
+        QVERIFY(QTest::qWaitFor([&] { return done && !controller->busy(); }, 30000));
+        controller->refresh();
+        QTRY_VERIFY(!pull || !ui::shownOrAboutTo(pull, dashboard));
+        QTRY_VERIFY(!controller->busy() && child(*dashboard, QStringLiteral("stage-all")));
         auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
         QVERIFY(focused && focused->isEnabled());
         QCOMPARE(focused->text(), QStringLiteral("Pull"));
@@ -569,7 +611,8 @@ private slots:
         QVERIFY(summary);
         QCOMPARE(bar->value(), before);
 
-        // A refresh rebuilds the page; the view stays where it was.
+        // A refresh that finds a change rebuilds the page; the view stays where it was.
+        repo.write(QStringLiteral("new.txt"), "new\n");
         bool refreshed = false;
         controller->refresh([&] { refreshed = true; });
         QTRY_VERIFY_WITH_TIMEOUT(refreshed && !controller->busy(), 30000);

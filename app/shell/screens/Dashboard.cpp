@@ -194,7 +194,7 @@ int Dashboard::pageRoom() const {
 
 void Dashboard::buildPage() {
     ui::clearLayout(m_page);
-    m_idle.clear();
+    m_idle.rebuilt(m_controller.busy());
     const int margin = m_layoutWidth > 1050 ? 36 : 22;
     m_page->setContentsMargins(margin, 24, margin, 28);
     m_page->addWidget(header());
@@ -232,7 +232,6 @@ void Dashboard::render() {
     const int previousClass = m_renderedWidthClass;
     m_renderedWidthClass = widthClass(width(), scale);
     m_scroll->setAccessibleName(m_controller.snapshot()->name);
-    m_shownBusy = m_controller.busy();
     // The field outlives the rebuild; so do its focus and cursor.
     QWidget* focused = window()->focusWidget();
     const bool fieldFocused = focused == m_commitField;
@@ -280,15 +279,14 @@ void Dashboard::render() {
     }
 }
 
-bool Dashboard::showBusy() {
-    if (!m_controller.snapshot() || !m_shown || m_shownBusy || m_renderedWidthClass < 0)
+bool Dashboard::showBusy(bool busy) {
+    const std::optional<RepositorySnapshot>& snapshot = m_controller.snapshot();
+    if (!snapshot || !m_shown || (!busy && *snapshot != *m_shown) || !m_idle.show(busy))
         return false;
-    m_shownBusy = true;
-    m_idle.setBusy(true);
     if (m_changesList)
-        m_changesList->setBusy(true);
+        m_changesList->setBusy(busy);
     if (m_branchChips)
-        m_branchChips->setBusy(true);
+        m_branchChips->setBusy(busy);
     renderStatus();
     return true;
 }
@@ -326,6 +324,8 @@ void Dashboard::renderTags() {
         if (isVisible())
             with->show();
     };
+    if (m_controller.busy())
+        m_idle.partlyRebuiltBusy();
     if (snapshot->recentCommits != m_shown->recentCommits)
         replace(m_activityCard, activityCard());
     replace(m_tagsCard, tagsCard());

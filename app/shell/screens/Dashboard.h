@@ -41,10 +41,11 @@ public:
     void renderTags();
     // Rebuilds only the status line.
     void renderStatus();
-    // An operation started: disables the page's commands in place (the commit message stays
-    // editable) and shows the busy status line. False, and nothing done, when the page was not
-    // built idle; then it needs render().
-    bool showBusy();
+    // An operation started (busy) or ended with the repository unchanged: disables the page's
+    // commands in place, the commit message staying editable, or gives them back their state,
+    // and redraws the status line. False, and nothing done, when only render() can show it (the
+    // page was built busy, or the snapshot differs from the one shown).
+    bool showBusy(bool busy);
     // Whether `widget` is one of the commands showBusy() disables.
     bool disabledWhileBusy(const QWidget* widget) const { return m_idle.holds(widget); }
     // Updates the running transfer's progress and its Cancel in the status line, in place.
@@ -94,7 +95,6 @@ private:
     QPointer<ChangesList> m_changesList;
     QPointer<BranchChips> m_branchChips; // the same, for the branches
     IdleControls m_idle;                 // the commands an operation disables
-    bool m_shownBusy = false;            // whether the page shows an operation running
 
     QWidget* m_statusSlot = nullptr; // holds the status line, floating over the page
     int m_renderedWidthClass = -1;

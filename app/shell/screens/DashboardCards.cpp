@@ -68,8 +68,8 @@ QWidget* Dashboard::changesCard() {
     }
     // The undo stays offered after everything was discarded and the tree is clean.
     if (flows::canUndoDiscard(m_controller)) {
-        actions << ui::button(localize(QStringLiteral("undoDiscardCommand"), loc),
-                              m_commands.undoDiscard, true, "text");
+        actions << m_idle.add(ui::button(localize(QStringLiteral("undoDiscardCommand"), loc),
+                                         m_commands.undoDiscard, true, "text"));
         actions.last()->setObjectName(QStringLiteral("undo-discard"));
     }
     layout->addWidget(cardHeader(QStringLiteral("changes"), actions,

@@ -155,10 +155,9 @@ MainWindow::MainWindow(AppController* controller, QWidget* parent)
                            ? TagsPart
                            : SidebarPart | ContentPart);
     });
-    // An operation's start disables the commands in place; its end rebuilds what it changed.
-    connect(m_controller, &AppController::busyChanged, this, [this] {
-        scheduleRender(m_controller->busy() ? BusyPart : SidebarPart | ContentPart);
-    });
+    // An operation's start and end change the commands' state in place; what else it changed
+    // comes with its own signal.
+    connect(m_controller, &AppController::busyChanged, this, schedule(BusyPart));
     connect(m_controller, &AppController::statusChanged, this, schedule(StatusPart));
     connect(m_controller, &AppController::errorLogChanged, this,
             schedule(SidebarPart | StatusPart));
@@ -411,9 +410,10 @@ void MainWindow::render(int parts) {
     m_drawerButton->setToolTip(m_drawerButton->accessibleName());
     m_sidebar->setShowsBrand(!compact);
     placeSidebar(compact);
-    if (parts & BusyPart)
+    const bool busy = m_controller->busy();
+    if ((parts & BusyPart) && busy)
         holdFocusWhileBusy(focused);
-    if ((parts & SidebarPart) || ((parts & BusyPart) && !m_sidebar->showBusy()))
+    if ((parts & SidebarPart) || ((parts & BusyPart) && !m_sidebar->showBusy(busy)))
         m_sidebar->render();
     if (placeWorkspace()) {
         // The workspace fills the window alone: no sidebar, no app bar.
@@ -425,7 +425,7 @@ void MainWindow::render(int parts) {
             parts |= ContentPart;
         m_content->setCurrentWidget(m_dashboard);
         if ((parts & BusyPart) && !(parts & ContentPart)) {
-            if (m_dashboard->showBusy())
+            if (m_dashboard->showBusy(busy))
                 parts &= ~StatusPart; // shown with it
             else
                 parts |= ContentPart;

@@ -50,7 +50,8 @@ private:
     void buildCommands();
     // The parts of the screen a change touches.
     // TagsPart: only what a tag listing changes (see Dashboard::renderTags). BusyPart: an
-    // operation started; the sidebar and the dashboard disable their commands in place.
+    // operation started or ended; the sidebar and the dashboard change their commands' state in
+    // place where they can.
     enum Part {
         SidebarPart = 1,
         ContentPart = 2,

@@ -92,19 +92,10 @@ QWidget* Sidebar::tile(const QString& icon, const QString& text, bool verbatim, 
     return row;
 }
 
-bool Sidebar::showBusy() {
-    if (m_shownBusy)
-        return false;
-    m_shownBusy = true;
-    m_idle.setBusy(true);
-    return true;
-}
-
 void Sidebar::render() {
     ui::clearLayout(m_list);
     ui::clearLayout(m_bottom);
-    m_idle.clear();
-    m_shownBusy = m_controller.busy();
+    m_idle.rebuilt(m_controller.busy());
     const auto& snapshot = m_controller.snapshot();
     const QLocale loc = locale();
     m_scroll->setAccessibleName(localize(QStringLiteral("navigationMenu"), loc));

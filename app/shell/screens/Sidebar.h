@@ -19,9 +19,9 @@ class Sidebar : public QWidget {
 public:
     Sidebar(AppController& controller, const ShellCommands& commands, QWidget* parent = nullptr);
     void render();
-    // An operation started: disables the tiles that wait for it, in place. False, and nothing
-    // done, when the sidebar was not built idle; then it needs render().
-    bool showBusy();
+    // An operation started (busy) or ended: disables the tiles that wait for it in place, or
+    // gives them back their state. False, and nothing done, when only render() can show it.
+    bool showBusy(bool busy) { return m_idle.show(busy); }
     // Whether `widget` is one of the tiles showBusy() disables.
     bool disabledWhileBusy(const QWidget* widget) const { return m_idle.holds(widget); }
     // As a drawer under the app bar, which already shows the brand, the sidebar leaves it out.
@@ -43,7 +43,6 @@ private:
     bool m_showsBrand = true;
     QVBoxLayout* m_bottom = nullptr;
     IdleControls m_idle;
-    bool m_shownBusy = false;
 };
 
 } // namespace corvant

@@ -9,11 +9,37 @@
 namespace corvant {
 
 // The controls of a page that work only while no operation runs. The page records each one as
-// it builds it, with whether it is enabled then; when an operation starts, they are disabled in
-// place instead of the page being rebuilt. Only a page built while idle records them: what is
-// built while busy is already disabled, and the operation's end rebuilds the page.
+// it builds it, with whether it is enabled then; when an operation starts they are disabled in
+// place instead of the page being rebuilt, and when it ends with nothing else changed they get
+// their state back. Only what a page built idle records can be given back: a page built while
+// busy is rebuilt when the operation ends.
 class IdleControls {
 public:
+    enum class Shown {
+        Idle,        // built idle
+        BusyInPlace, // built idle, then disabled in place
+        Busy,        // built busy, or changed since in a way only a rebuild undoes
+    };
+    Shown shown() const { return m_shown; }
+    // After a build: clears the record; `busy`, whether it was built busy.
+    void rebuilt(bool busy) {
+        m_controls.clear();
+        m_shown = busy ? Shown::Busy : Shown::Idle;
+    }
+    // Controls were built (busy) beside the recorded ones: only a rebuild makes them idle.
+    void partlyRebuiltBusy() {
+        if (m_shown == Shown::BusyInPlace)
+            m_shown = Shown::Busy;
+    }
+    // Shows `busy` in place; false when only a rebuild can (see Shown). True and nothing done
+    // when it already shows it.
+    bool show(bool busy) {
+        if (busy ? m_shown != Shown::Idle : m_shown != Shown::BusyInPlace)
+            return busy || m_shown == Shown::Idle;
+        m_shown = busy ? Shown::BusyInPlace : Shown::Idle;
+        setBusy(busy);
+        return true;
+    }
     // Records `control` as enabled when idle if it is enabled now; returns it.
     template <class Control>
     Control* add(Control* control) {
@@ -24,7 +50,6 @@ public:
     void remove(const QWidget* control) {
         m_controls.removeIf([control](const auto& entry) { return entry.first == control; });
     }
-    void clear() { m_controls.clear(); }
     bool holds(const QWidget* widget) const {
         for (const auto& entry : m_controls) {
             if (widget && entry.first == widget)
@@ -32,6 +57,8 @@ public:
         }
         return false;
     }
+
+private:
     // Disables each recorded control (busy), or gives it back the state it was built with.
     void setBusy(bool busy) {
         for (const auto& [control, enabledWhenIdle] : std::as_const(m_controls)) {
@@ -40,8 +67,8 @@ public:
         }
     }
 
-private:
     QList<std::pair<QPointer<QWidget>, bool>> m_controls;
+    Shown m_shown = Shown::Busy;
 };
 
 } // namespace corvant
