@@ -15,12 +15,6 @@ namespace corvant {
 // busy is rebuilt when the operation ends.
 class IdleControls {
 public:
-    enum class Shown {
-        Idle,        // built idle
-        BusyInPlace, // built idle, then disabled in place
-        Busy,        // built busy, or changed since in a way only a rebuild undoes
-    };
-    Shown shown() const { return m_shown; }
     // After a build: clears the record; `busy`, whether it was built busy.
     void rebuilt(bool busy) {
         m_controls.clear();
@@ -31,8 +25,8 @@ public:
         if (m_shown == Shown::BusyInPlace)
             m_shown = Shown::Busy;
     }
-    // Shows `busy` in place; false when only a rebuild can (see Shown). True and nothing done
-    // when it already shows it.
+    // Shows `busy` in place; false when only a rebuild can (a page built busy, or changed
+    // since by a partial rebuild while busy). True, and nothing done, when it already shows it.
     bool show(bool busy) {
         if (busy ? m_shown != Shown::Idle : m_shown != Shown::BusyInPlace)
             return busy || m_shown == Shown::Idle;
@@ -59,6 +53,11 @@ public:
     }
 
 private:
+    enum class Shown {
+        Idle,        // built idle
+        BusyInPlace, // built idle, then disabled in place
+        Busy,        // built busy, or changed since in a way only a rebuild undoes
+    };
     // Disables each recorded control (busy), or gives it back the state it was built with.
     void setBusy(bool busy) {
         for (const auto& [control, enabledWhenIdle] : std::as_const(m_controls)) {
