@@ -317,14 +317,20 @@ private slots:
         QVERIFY(clone && clone->isEnabled());
         pull->setFocus();
 
-        auto gate = std::make_shared<QSemaphore>();
+        // An operation that waits for the gate.
+        std::shared_ptr<QSemaphore> gate;
         bool done = false;
-        controller->runGit(
-            [gate](const QString&) {
-                gate->acquire();
-                return GitResult{};
-            },
-            [&](Outcome<GitResult>) { done = true; });
+        const auto startHeld = [&] {
+            gate = std::make_shared<QSemaphore>();
+            done = false;
+            controller->runGit(
+                [held = gate](const QString&) {
+                    held->acquire();
+                    return GitResult{};
+                },
+                [&](Outcome<GitResult>) { done = true; });
+        };
+        startHeld();
         QTRY_VERIFY(pull && !pull->isEnabled());
         QVERIFY(clone && !clone->isEnabled());
         // The error log stays open while git works.
@@ -342,14 +348,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), pull.data());
 
         // With a change the page is rebuilt; the focus goes to the rebuilt control.
-        gate = std::make_shared<QSemaphore>();
-        done = false;
-        controller->runGit(
-            [gate](const QString&) {
-                gate->acquire();
-                return GitResult{};
-            },
-            [&](Outcome<GitResult>) { done = true; });
+        startHeld();
         QTRY_VERIFY(pull && !pull->isEnabled());
         repo.write(QStringLiteral("new.txt"), "new\n");
         gate->release();

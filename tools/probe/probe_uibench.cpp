@@ -87,6 +87,17 @@ private:
     qint64 m_cpuStart = 0;
 };
 
+// Paints the window as the screen shows it, says so to the parent (which times the whole
+// start, process included, by this line) and ends `loop`; returns when, from `sinceStart`.
+double paintFirstScreen(QWidget& window, const QElapsedTimer& sinceStart, QEventLoop& loop) {
+    window.grab();
+    const double at = msSince(sinceStart);
+    std::fputs("first-screen\n", stderr);
+    std::fflush(stderr);
+    loop.quit();
+    return at;
+}
+
 // One run, in this process: start, first complete screen, the changes list scrolled to its end
 // a page at a time, the history scrolled to page 20.
 QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool tiling,
@@ -118,14 +129,8 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
         if (snapshotMs >= 0 || !controller.snapshot())
             return;
         snapshotMs = msSince(sinceStart);
-        QTimer::singleShot(0, &loop, [&] {
-            window.grab();
-            firstScreenMs = msSince(sinceStart);
-            // The parent times the whole start, process included, by this line.
-            std::fputs("first-screen\n", stderr);
-            std::fflush(stderr);
-            loop.quit();
-        });
+        QTimer::singleShot(0, &loop,
+                           [&] { firstScreenMs = paintFirstScreen(window, sinceStart, loop); });
     });
     QObject::connect(&controller, &AppController::statusChanged, &loop, [&] {
         if (controller.statusIsError() && !controller.snapshot()) {
@@ -292,13 +297,8 @@ QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
                            .arg(snapshot->branch)
                            .arg(snapshot->changes.size())
                            .arg(snapshot->recentCommits.size()));
-        QTimer::singleShot(0, &loop, [&] {
-            window.grab();
-            firstScreenMs = msSince(sinceStart);
-            std::fputs("first-screen\n", stderr);
-            std::fflush(stderr);
-            loop.quit();
-        });
+        QTimer::singleShot(0, &loop,
+                           [&] { firstScreenMs = paintFirstScreen(window, sinceStart, loop); });
     });
     QObject::connect(controller, &AppController::statusChanged, &loop, [&] {
         if (controller->statusIsError() && !controller->snapshot()) {
