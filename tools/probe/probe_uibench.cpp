@@ -87,6 +87,10 @@ private:
     qint64 m_cpuStart = 0;
 };
 
+double peakRssMiB() {
+    return std::round(static_cast<double>(platform::peakResidentBytes()) / 1048576.0 * 10) / 10;
+}
+
 // Paints the window as the screen shows it, says so to the parent (which times the whole
 // start, process included, by this line) and ends `loop`; returns when, from `sinceStart`.
 double paintFirstScreen(QWidget& window, const QElapsedTimer& sinceStart, QEventLoop& loop) {
@@ -269,9 +273,7 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
     }
     result.insert(QStringLiteral("longestStallMs"),
                   std::max({startStall, refreshStall, historyStall}));
-    result.insert(QStringLiteral("peakRssMiB"),
-                  std::round(static_cast<double>(platform::peakResidentBytes()) / 1048576.0 * 10) /
-                      10);
+    result.insert(QStringLiteral("peakRssMiB"), peakRssMiB());
     return result;
 }
 
@@ -279,8 +281,8 @@ QJsonObject runOnce(const QString& folder, const QElapsedTimer& sinceStart, bool
 // the dashboard waits for, then a single line painted. What no screen fed by this snapshot can
 // beat on this machine; ui-bench minus this is what the window's own build and paint cost.
 QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
-    auto* controller = new AppController;
-    controller->prepareStart(folder);
+    AppController controller;
+    controller.prepareStart(folder);
     QLabel window;
     window.resize(1280, 720);
     window.show();
@@ -288,8 +290,8 @@ QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
     double snapshotMs = -1;
     double firstScreenMs = -1;
     QString failure;
-    QObject::connect(controller, &AppController::snapshotChanged, &loop, [&] {
-        const auto& snapshot = controller->snapshot();
+    QObject::connect(&controller, &AppController::snapshotChanged, &loop, [&] {
+        const auto& snapshot = controller.snapshot();
         if (snapshotMs >= 0 || !snapshot)
             return;
         snapshotMs = msSince(sinceStart);
@@ -300,9 +302,9 @@ QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
         QTimer::singleShot(0, &loop,
                            [&] { firstScreenMs = paintFirstScreen(window, sinceStart, loop); });
     });
-    QObject::connect(controller, &AppController::statusChanged, &loop, [&] {
-        if (controller->statusIsError() && !controller->snapshot()) {
-            failure = controller->statusMessage();
+    QObject::connect(&controller, &AppController::statusChanged, &loop, [&] {
+        if (controller.statusIsError() && !controller.snapshot()) {
+            failure = controller.statusMessage();
             loop.quit();
         }
     });
@@ -310,20 +312,16 @@ QJsonObject floorOnce(const QString& folder, const QElapsedTimer& sinceStart) {
         failure = QStringLiteral("no snapshot within 120 s");
         loop.quit();
     });
-    controller->initializeApp(folder);
+    controller.initializeApp(folder);
     loop.exec();
     if (!failure.isEmpty())
         throw GitError(QStringLiteral("ui-bench --floor: ") + failure);
     // The tag list and the checks that follow the first snapshot end before the controller goes.
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    QJsonObject result{
-        {QStringLiteral("snapshotMs"), snapshotMs},
-        {QStringLiteral("firstScreenMs"), firstScreenMs},
-        {QStringLiteral("peakRssMiB"),
-         std::round(static_cast<double>(platform::peakResidentBytes()) / 1048576.0 * 10) / 10}};
-    delete controller;
-    return result;
+    return QJsonObject{{QStringLiteral("snapshotMs"), snapshotMs},
+                       {QStringLiteral("firstScreenMs"), firstScreenMs},
+                       {QStringLiteral("peakRssMiB"), peakRssMiB()}};
 }
 
 // Settings of their own, so that a run neither reads nor changes the user's, with the legal
@@ -363,8 +361,10 @@ QJsonObject uiBench(GitService&, QStringList args) {
     const qint64 runs = takeNumberOption(args, QStringLiteral("--runs")).value_or(5);
     const bool tiling = takeFlag(args, QStringLiteral("--tiling"));
     const bool floor = takeFlag(args, QStringLiteral("--floor"));
-    if (args.size() != 1 || runs < 1 || (tiling && floor))
+    if (args.size() != 1 || runs < 1)
         throw UsageError{QStringLiteral("expected one folder and a positive --runs")};
+    if (tiling && floor)
+        throw UsageError{QStringLiteral("--tiling and --floor do not go together")};
     const QString folder = QDir(args.first()).absolutePath();
     QJsonArray all;
     QMap<QString, QList<double>> figures;

@@ -24,9 +24,9 @@ class ChangesList;
 
 // The open repository in classic mode: header, banners, summary, status line and the cards for
 // changes, recent commits, branches and tags. Rebuilt from the controller when the repository
-// changes or an operation ends, keeping the scroll position; when one starts, its commands are
-// disabled in place. The status line is rebuilt on its own. The commit message field persists
-// (its text lives in the controller).
+// changes, keeping the scroll position; an operation's start and end only change its commands'
+// state, in place (showBusy). The status line is rebuilt on its own. The commit message field
+// persists (its text lives in the controller).
 class Dashboard : public QWidget {
     Q_OBJECT
 public:

@@ -449,7 +449,7 @@ void MainWindow::render(int parts) {
     QWidget* now = focusWidget();
     if (!focusKey.isEmpty() && (!now || now != focused || !ui::shownOrAboutTo(now, m_scaffold)))
         ui::restoreFocus(m_scaffold, focusKey);
-    if (!m_busyFocusKey.isEmpty() && !m_controller->busy()) {
+    if (!m_busyFocusKey.isEmpty() && !busy) {
         // Unless the user moved it meanwhile, the focus goes back to the control it left.
         if (m_busyFocusHolder && focusWidget() == m_busyFocusHolder)
             ui::restoreFocus(m_scaffold, m_busyFocusKey);
